@@ -26,10 +26,11 @@ constexpr int32_t kHidePatchItem = 2;
 
 }  // namespace
 
-int32_t CDocWindow::ImageButtonDown(const CEvent&, QPoint point) {
+int32_t CDocWindow::ImageButtonDown(const CEvent& event, QPoint point) {
   CAppl* appl = CAppl::Appl();
   if (!appl || !docImage_) return kResultHandled;
-  if (appl->IsKeyDown(kVkSpace)) {
+  // Space as it was at the press: a lagging program may find it let go by now.
+  if (event.modifiers & kModSpace) {
     PanImageDrag();
     return kResultHandled;
   }

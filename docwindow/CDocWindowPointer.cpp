@@ -81,8 +81,10 @@ int32_t CDocWindow::SceneButtonDown(const CEvent& event, QPoint point) {
   renderState_ &= ~uint32_t(kRenderRequested);
   // Where the press was: the pointer may have moved on before the press is handled.
   const QPoint p = ViewPointer(event.where);
-  const bool space = appl->IsKeyDown(kVkSpace);
-  const bool alt = appl->OptionDown(), ctrl = appl->ControlDown(), shift = appl->ShiftDown();
+  // The keys as they were at the press: a lagging program may find them let go by now.
+  const uint32_t held = event.modifiers;
+  const bool space = held & kModSpace;
+  const bool alt = held & kModOption, ctrl = held & kModControl, shift = held & kModShift;
   if (space) {
     if (ctrl && alt) return ZoomView(false, false);
     if (ctrl) {

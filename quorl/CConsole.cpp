@@ -176,8 +176,10 @@ void CConsole::Post(const CEvent& in) {
     default:
       break;
   }
+  // A press or move carries the keys held when it came, in the order the input came: by the time
+  // it is handled, later events may have let them go.
   if (ev.kind == CEvent::kButtonDown || ev.kind == CEvent::kButtonUp || ev.kind == CEvent::kPointerMove)
-    ev.modifiers = modifiers_;
+    ev.modifiers = modifiers_ | (keys_.test(size_t(kVkSpace)) ? kModSpace : 0u);
   if (ev.kind == CEvent::kPointerMove && !queue_.empty() && queue_.back().kind == CEvent::kPointerMove) {
     queue_.back() = ev;  // only the latest position of a run of moves matters
     return;

@@ -11,6 +11,9 @@ enum : uint32_t {
   kModControl = 0x2,
   kModOption = 0x4,   // Alt
   kModCommand = 0x8,  // the system key
+  // The space bar, given on presses and moves only: the views' camera tools take it for a
+  // modifier, and a press must know whether it was held when the press was made.
+  kModSpace = 0x10,
 };
 
 // Virtual-key codes the layer itself needs.

@@ -561,6 +561,62 @@ TEST(DocPointer, ASpaceDragCountsEveryMoveThatComesWhileAStepIsDrawn) {
   EXPECT_NEAR(panY, 0.0, 1e-9);
 }
 
+// A quick hand on a lagging program: the keys, the press, its drag, the release and the keys'
+// release all wait in the queue when the press is handled. The keys held at the press still
+// choose what it does, though they are up by then.
+TEST(DocPointer, TheKeysHeldAtAPressCountThoughTheyAreUpWhenItIsHandled) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> held;  // virtual keys, pressed in this order before the press
+    uint32_t modifiers;         // what those keys give
+    QPoint drag;
+    double pixelsX, pixelsY;  // the pan added, in the view picture's pixels
+    bool zoomed;
+    uint32_t selectedAfter;
+  } cases[] = {
+      {"Space drag pans", {kVkSpace}, 0, {20, 10}, 20.0, 10.0, false, 1},
+      {"Space + Ctrl click zooms in", {kVkControl, kVkSpace}, kModControl, {0, 0}, 0.0, 0.0, true, 1},
+      {"Shift click in empty space keeps the selection", {kVkShift}, kModShift, {0, 0}, 0.0, 0.0, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointerProgram p;
+    double panX = -1.0, panY = -1.0, zoom = 0.0, zoomBefore = 0.0;
+    double width = 0.0, height = 0.0;
+    uint32_t selected = 99;
+    p.RunWithWindow(
+        [&](CDocWindow& w) {
+          C3dBaseCamera* camera = w.Camera(CDocWindow::kDirectorCamera);
+          w.SetViewCamera(camera);
+          w.UpdateViewProjection();
+          w.Selection().Add(AddCube(w, C3dVector(0.0, 1.0, 0.0)), true);
+          Drawn(w);
+          camera->SetPan(0.0, 0.0);
+          zoomBefore = camera->ZoomX();
+          width = w.ViewImage()->Width();
+          height = w.ViewImage()->Height();
+          const QPoint press = Desk(w, {8, 8});
+          p.ScriptFromNow();
+          for (int32_t vk : c.held) p.script.KeyDown(vk, vk == kVkSpace ? ' ' : 0, c.modifiers);
+          p.script.MoveTo(press).PressAt(press).MoveBy(c.drag.x, c.drag.y).Release();
+          for (int32_t vk : c.held) p.script.KeyUp(vk, 0);
+          p.script.WaitMs(100).Then([&, camera](CConsole&) {
+            panX = camera->PanX();
+            panY = camera->PanY();
+            zoom = camera->ZoomX();
+            selected = w.Selection().Count();
+          });
+        },
+        400);
+    ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+    ASSERT_GT(width, 0.0);
+    EXPECT_NEAR(panX * width, c.pixelsX, 1e-6);
+    EXPECT_NEAR(panY * height, c.pixelsY, 1e-6);
+    EXPECT_EQ(zoom != zoomBefore, c.zoomed) << "zoom " << zoomBefore << " became " << zoom;
+    EXPECT_EQ(selected, c.selectedAfter);
+  }
+}
+
 // The first view pixel whose pick finds the object.
 bool PickablePoint(CDocWindow& w, C3dObject* object, QPoint& out) {
   const QRect at = w.DocImage()->PhLocation();
@@ -890,7 +946,12 @@ TEST(DocPointer, SpaceOnAZoomedPicturePansItsShownPartWithinThePicture) {
   const struct {
     const char* what;
     QPoint move;
-  } cases[] = {{"a little", {-6, -4}}, {"past the edge", {-2000, 2000}}};
+    // Space let go at once after the press, before the program handled it (a quick hand on a
+    // lagging program): the press was still made with Space held.
+    bool spaceUpWithThePress;
+  } cases[] = {{"a little", {-6, -4}, false},
+               {"past the edge", {-2000, 2000}, false},
+               {"Space let go with the press", {-6, -4}, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PointerProgram p;
@@ -906,17 +967,11 @@ TEST(DocPointer, SpaceOnAZoomedPicturePansItsShownPartWithinThePicture) {
           size = w.RenderSize();
           const QPoint press = Desk(w, {40, 40});
           p.ScriptFromNow();
-          p.script.KeyDown(kVkSpace, ' ', 0)
-              .MoveTo(press)
-              .PressAt(press)
-              .WaitMs(20)
-              .MoveBy(c.move.x, c.move.y)
-              .WaitMs(20)
-              .Release()
-              .WaitMs(20)
-              .KeyUp(kVkSpace, 0)
-              .WaitMs(40)
-              .Then([&](CConsole&) { after = w.SourceRect(); });
+          p.script.KeyDown(kVkSpace, ' ', 0).MoveTo(press).PressAt(press);
+          if (c.spaceUpWithThePress) p.script.KeyUp(kVkSpace, 0);
+          p.script.WaitMs(20).MoveBy(c.move.x, c.move.y).WaitMs(20).Release().WaitMs(20);
+          if (!c.spaceUpWithThePress) p.script.KeyUp(kVkSpace, 0);
+          p.script.WaitMs(40).Then([&](CConsole&) { after = w.SourceRect(); });
         },
         400);
     ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();

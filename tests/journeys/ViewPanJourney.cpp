@@ -136,3 +136,73 @@ TEST(Journey, AfterASpaceDragTheViewShowsTheSceneInFullDetail) {
   }
   EXPECT_EQ(j.Quit(), 0);
 }
+
+namespace {
+
+// The view's horizon: the row most filled with the light blue of its line, which runs across the
+// whole view; -1 when no row is blue over half the view's width.
+int32_t WireHorizonRow(const CImage& screen, const QRect& view) {
+  int32_t best = -1, most = view.Width() / 2;
+  for (int32_t y = view.top + 1; y < view.bottom - 1; ++y) {
+    int32_t n = 0;
+    for (int32_t x = view.left + 1; x < view.right - 1; ++x) {
+      const uint32_t p = screen.Pixel(x, y);
+      const int32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      n += b - r > 0x50 && g - r > 0x20;
+    }
+    if (n > most) best = y, most = n;
+  }
+  return best;
+}
+
+}  // namespace
+
+// Space, the press, the drag and the release reach the program all at once, as they do when a
+// quick hand works a program that lags behind on a busy machine: the press was made with Space
+// held, so it pans the view (the horizon moves with the pointer) and changes nothing in the scene,
+// pressed on the sphere (which a plain drag moves) or beside it (where a plain drag's band drops
+// the selection).
+TEST(Journey, ASpaceDragThatArrivesAllAtOncePansTheView) {
+  const struct {
+    const char* place;
+    bool onSphere;
+  } kPresses[] = {{"on-sphere", true}, {"beside", false}};
+  constexpr int32_t kDx = 40, kDy = 30, kSlack = 2;
+  for (const auto& press : kPresses) {
+    SCOPED_TRACE(press.place);
+    Journey j(std::string("view_pan_at_once-") + press.place);
+    ASSERT_TRUE(StartWith(j, "sphere"));
+    const QRect view = j.ViewArea();
+    const CImage before = j.Screen();
+    const QRect sphere = SelectedWireBounds(before, view);
+    const int32_t horizon = WireHorizonRow(before, view);
+    ASSERT_GT(sphere.Width(), 20) << "the new sphere does not show selected";
+    ASSERT_GT(horizon, view.top) << "the view shows no horizon";
+    j.Shot("1-sphere");
+
+    const QPoint grab = press.onSphere ? Journey::Centre(sphere) : QPoint{view.left + 60, view.top + 60};
+    j.Burst([&] {
+      j.Press(grab, Journey::kSpace);
+      j.MoveTo({grab.x + kDx / 2, grab.y + kDy / 2});
+      j.MoveTo({grab.x + kDx, grab.y + kDy});
+      j.Release({grab.x + kDx, grab.y + kDy}, Journey::kSpace);
+    });
+    j.MoveTo(AwayFromView(j));
+    const auto panned = [&](const CImage& s) {
+      const QRect now = SelectedWireBounds(s, view);
+      return now.Width() > 20 && std::abs(now.left - sphere.left - kDx) <= kSlack &&
+             std::abs(now.top - sphere.top - kDy) <= kSlack && WireHorizonRow(s, view) == horizon + kDy;
+    };
+    const bool followed = j.WaitFor(view, panned);
+    j.WaitUntilStill(view);
+    const CImage after = j.Screen();
+    j.Shot("2-released");
+    EXPECT_TRUE(followed) << "the horizon went from row " << horizon << " to " << WireHorizonRow(after, view)
+                          << ", the selected sphere's corner moved by ("
+                          << SelectedWireBounds(after, view).left - sphere.left << ", "
+                          << SelectedWireBounds(after, view).top - sphere.top << ") for a drag of (" << kDx
+                          << ", " << kDy << ")";
+    if (!followed) j.Keep("not-panned", after, view);
+    EXPECT_EQ(j.Quit(), 0);
+  }
+}

@@ -163,6 +163,7 @@ tarnvale_add_journey(realtime_after_picture ACameraControlUsedOverThePictureBrin
 # Space + drag pans the view one to one, shown while the button is held.
 tarnvale_add_journey(view_pan SpaceDragPansTheViewWithThePointerWhileTheButtonIsHeld)
 tarnvale_add_journey(view_pan_detail AfterASpaceDragTheViewShowsTheSceneInFullDetail)
+tarnvale_add_journey(view_pan_at_once ASpaceDragThatArrivesAllAtOncePansTheView)
 # The moon's phase: the sky & fog editor's disc against the render; a night sky in the nano
 # preview.
 tarnvale_add_journey(moon_phase TheRenderedMoonShowsThePhaseTheEditorsDiscShows)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ConsoleFixture.h"
 #include "quorl/CCanvasResources.h"
 #include "quorl/CDeviceContext.h"
@@ -258,6 +260,56 @@ TEST_F(ConsoleTest, QueueQueriesAndDrainingByKind) {
   console->FlushQueue();
   EXPECT_FALSE(console->InterruptionInQueue());
   EXPECT_EQ(console->ButtonDownsInQueue(), 0);
+}
+
+// A press or move carries the keys held when it came, in the order the input came, though later
+// input in the queue let them go before it is taken (a quick hand, a lagging program).
+TEST_F(ConsoleTest, PressesAndMovesCarryTheKeysHeldWhenTheyCame) {
+  const auto key = [](int32_t kind, int32_t vk, uint32_t modifiers) {
+    CEvent e;
+    e.kind = kind, e.key = vk, e.modifiers = modifiers;
+    return e;
+  };
+  const CEvent spaceDown = key(CEvent::kKeyDown, kVkSpace, 0), spaceUp = key(CEvent::kKeyUp, kVkSpace, 0);
+  const CEvent shiftDown = key(CEvent::kKeyDown, kVkShift, kModShift),
+               shiftUp = key(CEvent::kKeyUp, kVkShift, 0);
+  // Keys carry the modifiers held with them.
+  const CEvent spaceDownShifted = key(CEvent::kKeyDown, kVkSpace, kModShift);
+  const CEvent spaceUpShifted = key(CEvent::kKeyUp, kVkSpace, kModShift);
+  const struct {
+    const char* what;
+    std::vector<CEvent> before, after;  // around the press
+    uint32_t atPress, atMoveAfter;
+  } cases[] = {
+      {"Space held, let go after", {spaceDown}, {spaceUp}, kModSpace, 0},
+      {"Shift and Space held",
+       {shiftDown, spaceDownShifted},
+       {spaceUpShifted, shiftUp},
+       kModShift | kModSpace,
+       0},
+      {"Space let go before", {spaceDown, spaceUp}, {}, 0, 0},
+      {"Space pressed after", {}, {spaceDown}, 0, kModSpace},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const CEvent& e : c.before) console->Post(e);
+    CEvent press;
+    press.kind = CEvent::kButtonDown, press.button = 1, press.where = {6, 6};
+    console->Post(press);
+    for (const CEvent& e : c.after) console->Post(e);
+    CEvent move;
+    move.kind = CEvent::kPointerMove, move.where = {9, 9};
+    console->Post(move);
+    CEvent ev;
+    ASSERT_TRUE(console->TakeEvent(CEvent::Mask(CEvent::kButtonDown), ev));
+    EXPECT_EQ(ev.modifiers, c.atPress);
+    ASSERT_TRUE(console->TakeEvent(CEvent::Mask(CEvent::kPointerMove), ev));
+    EXPECT_EQ(ev.modifiers, c.atMoveAfter);
+    // Every key up again for the next case.
+    console->Post(spaceUp);
+    console->Post(shiftUp);
+    console->FlushQueue();
+  }
 }
 
 // Waiting input is thrown away where a click or key was meant for something that went (a
