@@ -11,7 +11,6 @@
 CConvertUndo::CConvertUndo(CElementTable* documentTable, CEditServices* services, int32_t tag)
     : CUndoAction(tag),
       services_(services),
-      selectedWhenUndone_(CDynParms(0, CCreateUndo::kGrowth)),
       delete_(new (std::nothrow) CDeleteUndo(documentTable, services)),
       create_(new (std::nothrow) CCreateUndo(documentTable)) {
   if (!delete_ || !create_ || !delete_->IsValid() || !create_->IsValid())
@@ -60,11 +59,6 @@ int32_t CConvertUndo::MoveLinks(CElementTable* from, CElementTable* to) {
 
 int32_t CConvertUndo::Undo() {
   if (IsUndone()) return kResultOK;
-  selectedWhenUndone_.Remove(0, selectedWhenUndone_.Count());
-  for (uint32_t i = 0; i < create_->Count(); ++i) {
-    const bool selected = create_->Created(i)->IsSelected();
-    if (!selectedWhenUndone_.Append(&selected, 1)) return kResultOutOfMemory;
-  }
   if (const int32_t error = create_->Undo()) return error;
   create_->SetUndone(true);
   if (const int32_t error = MoveLinks(create_->Holding(), delete_->Holding())) return error;
@@ -80,8 +74,5 @@ int32_t CConvertUndo::Redo() {
   if (const int32_t error = MoveLinks(delete_->Holding(), create_->Holding())) return error;
   if (const int32_t error = create_->Redo()) return error;
   create_->SetUndone(false);
-  // The creation's redo selects every replacement; only those selected before the undo stay so.
-  for (uint32_t i = 0; i < create_->Count() && i < selectedWhenUndone_.Count(); ++i)
-    create_->Created(i)->SetFlags(C3dObject::kSelected, selectedWhenUndone_[i]);
   return kResultOK;
 }

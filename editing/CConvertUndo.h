@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "math/CDynArray.h"
 #include "editing/CUndoAction.h"
 
 class CCreateUndo;
@@ -32,9 +31,6 @@ class CConvertUndo : public CUndoAction {
   int32_t MoveLinks(CElementTable* from, CElementTable* to);
 
   CEditServices* services_;
-  // Whether each replacement was selected when the conversion was undone: its redo gives the
-  // selection back as it was, so a group's new members are not selected beside their group.
-  CDynArray<bool> selectedWhenUndone_;
   std::unique_ptr<CDeleteUndo> delete_;
   std::unique_ptr<CCreateUndo> create_;
 };
