@@ -48,7 +48,10 @@ int32_t CCreateUndo::Redo() {
     C3dObject* object = created_[i];
     if (object->OwningTable() == holding_.get())
       if (const int32_t error = holding_->MoveElementTo(object, *documentTable_)) return error;
-    object->SetFlags(C3dObject::kSelected, true);
+    // A member selected beside its group would be edited on its own too: Attributes would place
+    // every member where the group goes.
+    const C3dObject* parent = object->Parent();
+    object->SetFlags(C3dObject::kSelected, !(parent && parent->IsGroup()));
   }
   return kResultOK;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Undo of a creation (new objects, duplicates, replicas, pasted copies): Undo moves the created
-// objects out of the document into the action's holding table, Redo moves them back, selected.
+// objects out of the document into the action's holding table, Redo moves them back, selected;
+// a group's members come back inside their selected group, not selected themselves.
 #include <cstdint>
 #include <memory>
 

@@ -220,8 +220,10 @@ void ResizeInWorld(C3dObject* o, const C3dVector& wanted) {
   o->GetAxisZ(axes[2]);
   CObjectTransform& transform = o->Transform();
   for (int k = 0; k < 3; ++k) {
-    // No factor from a size of nothing, and never a flat object.
+    // No factor from a size of nothing, and never a flat object: a size too small to count is
+    // refused too, since no later size could be reached from it.
     if (std::fabs(current[k]) < ObjAttrsRecord::kUnchangedBelow) continue;
+    if (std::fabs(wanted[k]) < ObjAttrsRecord::kUnchangedBelow) continue;
     const double factor = wanted[k] / current[k];
     if (factor == 0.0 || !std::isfinite(factor)) continue;
     C3dMatrix scale;

@@ -211,6 +211,57 @@ TEST_F(DocSelection, DuplicateAndReplicateSelectTheirCopiesAndUndoTakesThemOut) 
   }
 }
 
+// A copied group comes back from Undo and Redo as the one selected object, its members not
+// selected beside it: an edit of such a selection would move every member on its own.
+TEST_F(DocSelection, RedoOfACopiedGroupSelectsTheGroupAlone) {
+  struct Case {
+    const char* what;
+    std::vector<FourCC> document;  // document commands
+    std::vector<FourCC> edit;      // then edit commands
+  };
+  const Case cases[] = {
+      {"duplicate", {MakeFourCC("dupl")}, {}},
+      {"replicate", {MakeFourCC("repl")}, {}},
+      {"copy and paste", {}, {MakeFourCC("copy"), MakeFourCC("pste")}},
+  };
+  struct Seen {
+    uint32_t afterCopy = 0, afterRedo = 0;
+    bool copyAloneAfterRedo = false, membersSelected = true;
+  };
+  std::vector<Seen> seen(std::size(cases));
+  RunWithWindow([&](CDocWindow& w) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      w.Selection().Clear();
+      AddCube(w, 20.0 * double(i), 1.0, 1.0, true);
+      AddCube(w, 20.0 * double(i) + 5.0, 1.0, 1.0, true);
+      C3dObject* group = nullptr;
+      ASSERT_EQ(w.GroupSelection(&group), 0) << cases[i].what;
+      w.Selection().Clear();
+      w.Selection().Add(group, false);
+      for (FourCC command : cases[i].document) ASSERT_EQ(peers.DocumentCommand(command), 0) << cases[i].what;
+      for (FourCC command : cases[i].edit) ASSERT_EQ(w.EditCommand(command), 0) << cases[i].what;
+      seen[i].afterCopy = w.Model().Selection().Count();
+      ASSERT_EQ(w.EditCommand(MakeFourCC("undo")), 0) << cases[i].what;
+      ASSERT_EQ(w.EditCommand(MakeFourCC("undo")), 0) << cases[i].what << ": redo";
+      CDynArray<C3dObject*>& selected = w.Model().Selection();
+      seen[i].afterRedo = selected.Count();
+      C3dObject* copy = selected.Count() > 0 ? selected[0] : nullptr;
+      seen[i].copyAloneAfterRedo = selected.Count() == 1 && copy != group && copy->IsGroup();
+      seen[i].membersSelected = false;
+      if (copy)
+        for (uint32_t m = 0; m < copy->ChildCount(); ++m)
+          seen[i].membersSelected |= copy->Child(m)->IsSelected();
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(seen[i].afterCopy, 1u) << cases[i].what;
+    EXPECT_EQ(seen[i].afterRedo, 1u) << cases[i].what;
+    EXPECT_TRUE(seen[i].copyAloneAfterRedo) << cases[i].what;
+    EXPECT_FALSE(seen[i].membersSelected) << cases[i].what;
+  }
+}
+
 TEST_F(DocSelection, MatchCameraCopiesTheDirectorOntoTheMainCameraAndBack) {
   // from = false from the main view: the main camera takes the director's place; from = true
   // the other way round.

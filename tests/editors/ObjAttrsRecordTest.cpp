@@ -386,6 +386,44 @@ TEST_F(ObjAttrsRecordTest, SizeZeroLeavesThatAxisUnscaled) {
   EXPECT_NEAR(after.z, before.z, 1e-9);
 }
 
+// A typed size so small that nothing could be sized from it afterwards would leave the object flat
+// for good: it is refused like 0, while a small size that can still be sized back applies.
+TEST_F(ObjAttrsRecordTest, ASizeTooSmallToSizeBackFromIsNotApplied) {
+  struct Case {
+    const char* what;
+    double typed;  // size x in interface units
+    bool applies;
+  };
+  const Case cases[] = {
+      {"a billionth", 1e-9, false},
+      {"a negative billionth", -1e-9, false},
+      {"a millionth", 1e-6, true},
+  };
+  for (const Case& c : cases) {
+    C3dVector before{}, flat{}, back{};
+    RunEditors([&](CDocWindow& w) {
+      C3dObject* a = AddSphereAt(w, C3dVector(2, 0, 0));
+      a->GetSize(before);
+      AttrRecordReader reader(w);
+      ObjAttrsState state;
+      ASSERT_EQ(ReadSelected(state, w), 0);
+      state.record.size.value[0] = c.typed;
+      ASSERT_EQ(ApplySelected(state, w, reader), 0);
+      a->GetSize(flat);
+      // Typed back to its first size, the object must follow.
+      ObjAttrsState again;
+      ASSERT_EQ(ReadSelected(again, w), 0);
+      again.record.size.value[0] = 10.24 * before.x;
+      ASSERT_EQ(ApplySelected(again, w, reader), 0);
+      a->GetSize(back);
+    });
+    EXPECT_NEAR(flat.x, c.applies ? c.typed * ObjAttrsRecord::kSceneUnitsPerInterfaceUnit : before.x, 1e-12)
+        << c.what;
+    EXPECT_NEAR(flat.y, before.y, 1e-9) << c.what;
+    EXPECT_NEAR(back.x, before.x, 1e-9) << c.what << ": sized back";
+  }
+}
+
 // Typed rotation and size are world values, also under a turned and scaled parent.
 TEST_F(ObjAttrsRecordTest, TypedRotationAndSizeReadBackAsTyped) {
   const struct {

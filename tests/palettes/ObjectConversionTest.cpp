@@ -386,6 +386,21 @@ TEST_F(ObjectConversion, OneUndoBringsTheOldObjectsBack) {
     EXPECT_TRUE(group->Child(0) == b || group->Child(1) == b);
     ASSERT_EQ(w.Model().Selection().Count(), 1u);
     EXPECT_EQ(Selected(w), group);
+
+    // Redo leaves the selection as the conversion did: the group alone, its new members not
+    // selected beside it (an edit of such a selection would move each member on its own).
+    for (int32_t round = 0; round < 2; ++round) {
+      ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0) << "redo " << round;
+      ASSERT_EQ(group->ChildCount(), 2u) << round;
+      EXPECT_FALSE(InDocument(w, a)) << round;
+      EXPECT_STREQ(group->Child(0)->GetClassName(), "C3dCone") << round;
+      EXPECT_EQ(w.Model().Selection().Count(), 1u) << "redo " << round;
+      EXPECT_EQ(Selected(w), group) << "redo " << round;
+      for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_FALSE(group->Child(i)->Flags() & C3dObject::kSelected) << "redo " << round << " member " << i;
+      ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0) << "undo " << round;
+      EXPECT_EQ(w.Model().Selection().Count(), 1u) << "undo " << round;
+    }
   });
 }
 
