@@ -9,6 +9,8 @@
 namespace {
 constexpr int32_t kListPicture = 2;
 
+bool IsEscapeDown(const CEvent& event) { return event.kind == CEvent::kKeyDown && IsEscape(event); }
+
 CElement* ChoiceAt(const CElement* list, QPoint where) {
   const auto& choices = list->Descendency();
   for (auto it = choices.rbegin(); it != choices.rend(); ++it)
@@ -39,11 +41,18 @@ int32_t ConvertListButtonDown(CElement* element, CElement** out, QPoint, const C
     shown = now;
     console->Update();
   };
-  while (ButtonStillHeld(console)) follow();
-  follow();
+  // Escape leaves the list as it leaves a menu: closed at once with nothing chosen, the key spent
+  // here so that the view behind does not take it too.
+  bool escaped = false;
+  CEvent key;
+  while (!escaped && ButtonStillHeld(console)) {
+    escaped = console->TakeEventIf(IsEscapeDown, key);
+    if (!escaped) follow();
+  }
+  if (!escaped) follow();
   int32_t result = 0;
-  if (shown) {
-    shown->Hide(false);
+  if (shown) shown->Hide(false);
+  if (shown && !escaped) {
     CElementMessage m(CElementMessage::kUsed, shown->Name().c_str(), "convert object",
                       CEditPalette::kCanvasName, 0);
     result = element->Notification(m.kind, &m);
@@ -54,5 +63,7 @@ int32_t ConvertListButtonDown(CElement* element, CElement** out, QPoint, const C
   self->Invalidate(&covered);
   self->UpdateIfVisible();
   im->SetIndex(0, false);
+  // The release that follows an Escape chooses nothing, wherever it comes.
+  while (escaped && ButtonStillHeld(console)) {}
   return result;
 }

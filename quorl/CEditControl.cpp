@@ -436,7 +436,20 @@ void CEditControl::HandlePress(const CEvent& event) {
   SetFocus();
   const QPoint local = parent_->QuorlDesktopToLocal(event.where);
   const int32_t at = PosAt(local);
-  if (event.clicks == 2) {
+  CConsole* console = Console();
+  const int32_t slop = 4;
+  const bool third = event.clicks == 1 && pairedClick_ && console &&
+                     event.when - pairedWhen_ <= console->DoubleClickTime() &&
+                     std::abs(event.where.x - pairedWhere_.x) <= slop &&
+                     std::abs(event.where.y - pairedWhere_.y) <= slop;
+  pairedClick_ = event.clicks == 2;
+  pairedWhen_ = event.when;
+  pairedWhere_ = event.where;
+  if (third) {
+    // A triple click selects the whole text, as desktop fields do.
+    anchor_ = 0;
+    MoveCaret(TextLength(), true);
+  } else if (event.clicks == 2) {
     // A double click selects the word under the pointer.
     int32_t a = at, b = at;
     while (a > 0 && !IsSpace(text_[size_t(a - 1)])) --a;
@@ -446,13 +459,17 @@ void CEditControl::HandlePress(const CEvent& event) {
   } else {
     MoveCaret(at, event.modifiers & kModShift);
   }
-  CConsole* console = Console();
   if (!console) return;
   const uint64_t serial = serial_;
   while (console->ButtonDown(event.button) && !console->Backend().InputExhausted()) {
     console->Poll();
     if (!IsLive(this, serial)) return;
-    const int32_t to = PosAt(parent_->QuorlDesktopToLocal(console->PointerLoc()));
+    // The word or line a double or triple click took stays while the pointer rests where it pressed.
+    const QPoint now = console->PointerLoc();
+    if ((third || event.clicks == 2) && std::abs(now.x - event.where.x) <= slop &&
+        std::abs(now.y - event.where.y) <= slop)
+      continue;
+    const int32_t to = PosAt(parent_->QuorlDesktopToLocal(now));
     if (to != caret_) {
       MoveCaret(to, true);
       console->Update();

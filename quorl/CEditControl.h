@@ -158,6 +158,11 @@ class CEditControl {
   CElement* element_ = nullptr;
   CFoStyle font_;
   QPoint scroll_{};
+  // The last double click's time and place: a press soon after it, at the same place, is the third
+  // of a triple click (the console counts presses in pairs).
+  bool pairedClick_ = false;
+  uint32_t pairedWhen_ = 0;
+  QPoint pairedWhere_{};
   std::string undoText_;
   int32_t undoAnchor_ = 0, undoCaret_ = 0;
   bool canUndo_ = false;

@@ -233,6 +233,61 @@ TEST(EditPaletteConvertList, TheChoiceUnderTheReleaseGoesToThePalette) {
   EXPECT_EQ(selectedKinds, std::vector<FourCC>{MakeFourCC("cube")}) << "the sphere became a selected cube";
 }
 
+// Escape while the list is held open leaves it as a menu does: the list closes at once, the release
+// over a kind converts nothing, and the key is spent there rather than switching the view behind it.
+TEST(EditPaletteConvertList, EscapeWhileHeldClosesTheListWithoutConverting) {
+  EditPaletteProgram program;
+  std::vector<RecordingEditPalette::Handled> handled;
+  bool closedBeforeRelease = false, escapeLeftQueued = true;
+  QRect buttonBefore{}, buttonAfter{};
+  std::vector<FourCC> selectedKinds;
+  program.RunEdit([&](RecordingEditPalette& p, CDocWindow& w) {
+    C3dObject* sphere = C3dSphere::Create();
+    ASSERT_TRUE(sphere && w.Model().Elements().Add(sphere) == 0);
+    w.RebuildObjectLists(true);
+    w.Selection().Add(sphere, false);
+    CImElement* button = EditPaletteProgram::Image(p, "convert object");
+    CImElement* cube = EditPaletteProgram::Image(p, "convert to cube");
+    ASSERT_TRUE(button && cube);
+    buttonBefore = button->Location();
+    const QPoint press = EditPaletteProgram::At(p, "convert object");
+    program.Script()
+        .WaitMs(20)
+        .MoveTo(press)
+        .PressAt(press)
+        .WaitMs(20)
+        .Then([&, cube](CConsole& console) {
+          const QRect r = p.LocalToQuorlDesktopRect(cube->PhLocation());
+          CEvent e;
+          e.kind = CEvent::kPointerMove;
+          e.where = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+          console.Post(e);
+        })
+        .WaitMs(20)
+        .KeyDown(kVkEscape)
+        .WaitMs(20)
+        .Then([&, button](CConsole& console) {
+          closedBeforeRelease = button->Location() == buttonBefore && button->Index() == 0;
+          CEvent key;
+          escapeLeftQueued = console.PeekEvent(CEvent::Mask(CEvent::kKeyDown), key);
+        })
+        .KeyUp(kVkEscape)
+        .Release()
+        .WaitMs(20)
+        .Then([&, button](CConsole&) {
+          buttonAfter = button->Location();
+          handled = p.handled;
+          uint32_t cursor = 0;
+          while (C3dObject* o = w.Selection().Next(cursor)) selectedKinds.push_back(o->GetKind());
+        });
+  });
+  EXPECT_TRUE(closedBeforeRelease) << "the list closes at the key, not at the release";
+  EXPECT_FALSE(escapeLeftQueued) << "the Escape is the list's, not the window's";
+  EXPECT_EQ(buttonAfter, buttonBefore);
+  EXPECT_TRUE(handled.empty()) << "no conversion is sent";
+  EXPECT_EQ(selectedKinds, std::vector<FourCC>{MakeFourCC("sphr")}) << "the sphere stays a sphere";
+}
+
 TEST(EditPaletteTabs, TheEditTabBringsItUpAndTheOthersSendTheirNames) {
   EditPaletteProgram program;
   std::vector<std::string> sent;

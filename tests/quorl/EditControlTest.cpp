@@ -235,6 +235,37 @@ TEST_F(EditControl, PressFocusesAndDragSelects) {
   EXPECT_TRUE(a.HasFocus());
 }
 
+// One press puts the caret, a double click takes the word, a third press in the same spell takes
+// the whole line, as desktop text fields do (typing then replaces all of "51.20", not a part).
+TEST_F(EditControl, PressesSelectCaretWordThenLine) {
+  const struct {
+    const char* what;
+    int presses;
+    int32_t lo, hi;  // the selection expected; lo == hi for a bare caret
+  } cases[] = {
+      {"one press: a caret", 1, -1, -1},
+      {"a double click: the word", 2, 3, 33},
+      {"a third press: the whole line", 3, 0, 36},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CEditControl a(&host, {10, 10, 400, 30});
+    a.SetText("ab " + std::string(30, 'x') + " cd");
+    const QPoint at = host.LocalToQuorlDesktop({100, 20});  // inside the long middle word
+    script->WaitMs(600);                                    // past the double-click time of the case before
+    for (int i = 0; i < c.presses; ++i) script->PressAt(at).Release().WaitMs(40);
+    RunScript();
+    int32_t lo = -1, hi = -1;
+    a.GetSel(lo, hi);
+    if (c.lo < 0) {
+      EXPECT_EQ(lo, hi);
+    } else {
+      EXPECT_EQ(lo, c.lo);
+      EXPECT_EQ(hi, c.hi);
+    }
+  }
+}
+
 TEST_F(EditControl, ClipboardCarriesTheCharacterSetAsUtf8) {
   CEditControl edit(&host, {10, 10, 200, 30});
   edit.SetText("caf\xE9 \x80");
