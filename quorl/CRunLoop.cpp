@@ -63,6 +63,9 @@ bool CRunLoop::PassBody() {
     busy = true;
     DispatchEvent(ev);
   }
+  // An end request taken in this pass ends the loop here: the pass's work could open a message
+  // that waits for the user, and the request is already spent.
+  if (stopped_) return busy;
   Tell(client_->Process());
   const uint32_t tick = QuorlClock::Ticks();
   if (tick != lastTick_ && heartbeatDepth_ == 0) {

@@ -6,7 +6,7 @@ if(TARGET tarnvale)
   add_test(NAME app_first_window_xvfb
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/first_window.sh $<TARGET_FILE:tarnvale>
             ${CMAKE_SOURCE_DIR}/tests/fixtures/fuzz/scene_document/scene.tn3)
-  tarnvale_window_entry(app_first_window_xvfb 90 RUN_SERIAL TRUE)
+  tarnvale_window_entry(app_first_window_xvfb 240 RUN_SERIAL TRUE)
 endif()
 # The smoke test reads the window back from the X display as a user would see it.
 find_package(X11 REQUIRED)

@@ -463,4 +463,35 @@ TEST_F(ConsoleTest, ATerminationRequestReachesItsOwnHookAndStopsAPlainClient) {
   EXPECT_FALSE(lost) << "the plain client's loop stopped at the request";
 }
 
+// The rest of a pass (files handed over, deferred messages) can open a message that waits for the
+// user: once an end request has stopped the loop, none of it runs, or the program would wait on
+// that message instead of ending.
+TEST_F(ConsoleTest, NothingElseOfAPassRunsOnceAnEndRequestStoppedTheLoop) {
+  struct Case {
+    const char* name;
+    bool terminate;
+  };
+  for (const Case& c : {Case{"termination", true}, Case{"quit", false}}) {
+    SCOPED_TRACE(c.name);
+    struct StoppedWorkClient : RecordingClient {
+      int afterStop = 0;
+      int32_t Process() override {
+        if (!loop->Running()) ++afterStop;
+        return RecordingClient::Process();
+      }
+    } client;
+    CRunLoop own(*console, &client);
+    CScriptDriver s(*console, *headless);
+    s.Wait(1);
+    if (c.terminate)
+      s.Terminate();
+    else
+      s.Quit();
+    own.Run();
+    EXPECT_EQ(client.terminations + client.quits, 1);
+    EXPECT_GT(client.processed, 0) << "the passes before the request did their work";
+    EXPECT_EQ(client.afterStop, 0);
+  }
+}
+
 }  // namespace
