@@ -37,6 +37,24 @@ C3dObject* AddSphereAt(CDocWindow& w, const C3dVector& at, const char* name = nu
   return sphere;
 }
 
+// A selected sphere at (1, 1, 1), free or the child of a turned and scaled parent (the parent's
+// world and local frames then differ in place, turn and size).
+C3dObject* AddSphereUnder(CDocWindow& w, bool turnedParent) {
+  C3dObject* holder = nullptr;
+  if (turnedParent) {
+    holder = AddSphereAt(w, C3dVector(0, 3, 0));
+    C3dMatrix turned;
+    C3dMatrix::AxisRotation(C3dVector(0, 0.6, 0.8), 0.7, turned);
+    turned.Scale(2, 2, 2);
+    turned.Translate(0, 3, 0);
+    holder->Transform().SetLocalMatrix(turned);
+    w.Selection().Clear();
+  }
+  C3dObject* a = AddSphereAt(w, C3dVector(1, 1, 1));
+  if (holder && holder->AttachChild(a) != 0) return nullptr;
+  return a;
+}
+
 C3dVector WorldAt(C3dObject* o) {
   C3dVector p;
   o->GetWorldPosition(p);
@@ -434,20 +452,8 @@ TEST_F(ObjAttrsRecordTest, TypedRotationAndSizeReadBackAsTyped) {
     CAttrVector rotation, size;
     C3dVector sizeBefore{};
     RunEditors([&](CDocWindow& w) {
-      C3dObject* holder = nullptr;
-      if (c.parented) {
-        holder = AddSphereAt(w, C3dVector(0, 3, 0));
-        C3dMatrix turned;
-        C3dMatrix::AxisRotation(C3dVector(0, 0.6, 0.8), 0.7, turned);
-        turned.Scale(2, 2, 2);
-        turned.Translate(0, 3, 0);
-        holder->Transform().SetLocalMatrix(turned);
-        w.Selection().Clear();
-      }
-      C3dObject* a = AddSphereAt(w, C3dVector(1, 1, 1));
-      if (holder) {
-        ASSERT_EQ(holder->AttachChild(a), 0);
-      }
+      C3dObject* a = AddSphereUnder(w, c.parented);
+      ASSERT_NE(a, nullptr);
       a->GetSize(sizeBefore);
       ObjAttrsState state;
       AttrRecordReader reader(w);
@@ -665,20 +671,8 @@ TEST_F(ObjAttrsRecordTest, TheOriginIsThePivotInTheWorldAfterATurn) {
     C3dVector pivot{}, originRead{}, geometryBefore{}, pivotAfterOk{}, geometryAfterOk{};
     C3dVector typed{}, pivotAfterTyping{}, geometryAfterTyping{}, typedRead{};
     RunEditors([&](CDocWindow& w) {
-      C3dObject* holder = nullptr;
-      if (c.underParent) {
-        holder = AddSphereAt(w, C3dVector(0, 3, 0));
-        C3dMatrix turned;
-        C3dMatrix::AxisRotation(C3dVector(0, 0.6, 0.8), 0.7, turned);
-        turned.Scale(2, 2, 2);
-        turned.Translate(0, 3, 0);
-        holder->Transform().SetLocalMatrix(turned);
-        w.Selection().Clear();
-      }
-      C3dObject* a = AddSphereAt(w, C3dVector(1, 1, 1));
-      if (holder) {
-        ASSERT_EQ(holder->AttachChild(a), 0);
-      }
+      C3dObject* a = AddSphereUnder(w, c.underParent);
+      ASSERT_NE(a, nullptr);
       EditSelected(w, [](CObjAttrs& r) { r.origin.value[0] += 3 * 10.24; });
       if (c.turnZ != 0) EditSelected(w, [&](CObjAttrs& r) { r.rotation.value[2] = c.turnZ; });
       if (c.sizeXBy != 1) EditSelected(w, [&](CObjAttrs& r) { r.size.value[0] *= c.sizeXBy; });

@@ -175,6 +175,15 @@ TEST(EditPaletteMenus, AnEditSpaceChoiceReachesTheWindowAndIsRemembered) {
   EXPECT_EQ(last, MakeFourCC("cams"));
 }
 
+// A sphere added and selected: what the convert list turns into another kind.
+bool AddSelectedSphere(CDocWindow& w) {
+  C3dObject* sphere = C3dSphere::Create();
+  if (!sphere || w.Model().Elements().Add(sphere) != 0) return false;
+  w.RebuildObjectLists(true);
+  w.Selection().Add(sphere, false);
+  return true;
+}
+
 TEST(EditPaletteConvertList, TheChoiceUnderTheReleaseGoesToThePalette) {
   EditPaletteProgram program;
   std::vector<RecordingEditPalette::Handled> handled;
@@ -183,10 +192,7 @@ TEST(EditPaletteConvertList, TheChoiceUnderTheReleaseGoesToThePalette) {
   int32_t indexAfter = -1;
   std::vector<FourCC> selectedKinds;
   program.RunEdit([&](RecordingEditPalette& p, CDocWindow& w) {
-    C3dObject* sphere = C3dSphere::Create();
-    ASSERT_TRUE(sphere && w.Model().Elements().Add(sphere) == 0);
-    w.RebuildObjectLists(true);
-    w.Selection().Add(sphere, false);
+    ASSERT_TRUE(AddSelectedSphere(w));
     CImElement* button = EditPaletteProgram::Image(p, "convert object");
     CImElement* cube = EditPaletteProgram::Image(p, "convert to cube");
     ASSERT_TRUE(button && cube);
@@ -242,10 +248,7 @@ TEST(EditPaletteConvertList, EscapeWhileHeldClosesTheListWithoutConverting) {
   QRect buttonBefore{}, buttonAfter{};
   std::vector<FourCC> selectedKinds;
   program.RunEdit([&](RecordingEditPalette& p, CDocWindow& w) {
-    C3dObject* sphere = C3dSphere::Create();
-    ASSERT_TRUE(sphere && w.Model().Elements().Add(sphere) == 0);
-    w.RebuildObjectLists(true);
-    w.Selection().Add(sphere, false);
+    ASSERT_TRUE(AddSelectedSphere(w));
     CImElement* button = EditPaletteProgram::Image(p, "convert object");
     CImElement* cube = EditPaletteProgram::Image(p, "convert to cube");
     ASSERT_TRUE(button && cube);

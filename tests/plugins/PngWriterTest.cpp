@@ -47,6 +47,21 @@ class PngWriterTest : public ::testing::Test {
     return block;
   }
 
+  // Sends the two rows of a begun 2 x 2 picture and ends it; the names then in `folder`.
+  std::vector<std::string> FinishTwoRows(PlugOutputBlock& block, const std::string& folder) {
+    const uint32_t row[2] = {0x102030, 0x405060};
+    block.pixels = row;
+    for (int32_t y = 0; y < 2; ++y) {
+      block.rowsDelivered = y;
+      EXPECT_EQ(Send(Plug_eWriteImage, block), 0) << "row " << y;
+    }
+    EXPECT_EQ(Send(Plug_eEndOutput, block), 0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      names.push_back(e.path().filename().string());
+    return names;
+  }
+
   // Writes a picture of `name` in `folder` after a killed writer left its partial file there.
   void WriteLongNamedPicture(const QuorlTempDir& folder, const std::string& name);
 
@@ -196,17 +211,7 @@ TEST_F(PngWriterTest, APartialFileLeftByAKilledWriterGoesAtTheNextWrite) {
   EXPECT_EQ(CPluginHost::PrepareOutputPath(field), 0);
   EXPECT_FALSE(std::filesystem::exists(killed)) << "the killed writer's partial file stayed";
   EXPECT_TRUE(std::filesystem::exists(own)) << "a living writer's partial file was removed";
-  const uint32_t row[2] = {0x102030, 0x405060};
-  block.pixels = row;
-  for (int32_t y = 0; y < 2; ++y) {
-    block.rowsDelivered = y;
-    ASSERT_EQ(Send(Plug_eWriteImage, block), 0);
-  }
-  EXPECT_EQ(Send(Plug_eEndOutput, block), 0);
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(temp.Path()))
-    names.push_back(e.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"target.png"});
+  EXPECT_EQ(FinishTwoRows(block, temp.Path()), std::vector<std::string>{"target.png"});
 }
 
 // A picture whose name is as long as the path field and the file system take is written whole:
@@ -240,17 +245,7 @@ void PngWriterTest::WriteLongNamedPicture(const QuorlTempDir& folder, const std:
   ASSERT_EQ(CPluginHost::PrepareOutputPath(field), 0);
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "the killed writer's partial file stayed";
   ASSERT_EQ(Send(Plug_eBeginOutput, block), 0);
-  const uint32_t row[2] = {0x102030, 0x405060};
-  block.pixels = row;
-  for (int32_t y = 0; y < 2; ++y) {
-    block.rowsDelivered = y;
-    ASSERT_EQ(Send(Plug_eWriteImage, block), 0);
-  }
-  EXPECT_EQ(Send(Plug_eEndOutput, block), 0);
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
-    names.push_back(e.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{name});
+  EXPECT_EQ(FinishTwoRows(block, folder.Path()), std::vector<std::string>{name});
   const std::vector<uint8_t> bytes = QuorlTempDir::ReadAll(path);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 4)), "\x89PNG");
   std::filesystem::remove(path);
