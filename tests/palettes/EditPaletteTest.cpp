@@ -175,52 +175,66 @@ TEST(EditPaletteMenus, AnEditSpaceChoiceReachesTheWindowAndIsRemembered) {
   EXPECT_EQ(last, MakeFourCC("cams"));
 }
 
-// A sphere added and selected: what the convert list turns into another kind.
-bool AddSelectedSphere(CDocWindow& w) {
+// Moves the pointer onto the middle of a palette's element, as the user's hand does.
+void MoveOnto(CConsole& console, RecordingEditPalette& p, CImElement* element) {
+  const QRect r = p.LocalToQuorlDesktopRect(element->PhLocation());
+  CEvent e;
+  e.kind = CEvent::kPointerMove;
+  e.where = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  console.Post(e);
+}
+
+// The convert button held down on a selected sphere: the button, its cube choice and the button's
+// place before the press.
+struct HeldConvertButton {
+  CImElement* button = nullptr;
+  CImElement* cube = nullptr;
+  QRect buttonBefore{};
+};
+
+// Adds and selects a sphere and scripts a press held on the convert button; the script goes on
+// after the press. `held.cube` is null when the sphere or the palette's images are missing.
+CScriptDriver HoldConvertButton(EditPaletteProgram& program, RecordingEditPalette& p, CDocWindow& w,
+                                HeldConvertButton& held) {
   C3dObject* sphere = C3dSphere::Create();
-  if (!sphere || w.Model().Elements().Add(sphere) != 0) return false;
-  w.RebuildObjectLists(true);
-  w.Selection().Add(sphere, false);
-  return true;
+  if (sphere && w.Model().Elements().Add(sphere) == 0) {
+    w.RebuildObjectLists(true);
+    w.Selection().Add(sphere, false);
+    held.button = EditPaletteProgram::Image(p, "convert object");
+    held.cube = held.button ? EditPaletteProgram::Image(p, "convert to cube") : nullptr;
+  }
+  if (held.button) held.buttonBefore = held.button->Location();
+  const QPoint press = EditPaletteProgram::At(p, "convert object");
+  CScriptDriver script = program.Script();
+  script.WaitMs(20).MoveTo(press).PressAt(press).WaitMs(20);
+  return script;
 }
 
 TEST(EditPaletteConvertList, TheChoiceUnderTheReleaseGoesToThePalette) {
   EditPaletteProgram program;
   std::vector<RecordingEditPalette::Handled> handled;
   bool openDuring = false, choiceShownDuring = false, choiceHiddenAfter = false;
-  QRect buttonAfter{}, buttonBefore{};
+  QRect buttonAfter{};
   int32_t indexAfter = -1;
   std::vector<FourCC> selectedKinds;
+  HeldConvertButton held;
   program.RunEdit([&](RecordingEditPalette& p, CDocWindow& w) {
-    ASSERT_TRUE(AddSelectedSphere(w));
-    CImElement* button = EditPaletteProgram::Image(p, "convert object");
-    CImElement* cube = EditPaletteProgram::Image(p, "convert to cube");
-    ASSERT_TRUE(button && cube);
-    buttonBefore = button->Location();
-    const QPoint press = EditPaletteProgram::At(p, "convert object");
-    program.Script()
-        .WaitMs(20)
-        .MoveTo(press)
-        .PressAt(press)
-        .WaitMs(20)
-        .Then([&, button, cube](CConsole& console) {
-          openDuring = button->Index() == 2 && button->Location().Width() > buttonBefore.Width();
-          const QRect r = p.LocalToQuorlDesktopRect(cube->PhLocation());
-          console.Post([&] {
-            CEvent e;
-            e.kind = CEvent::kPointerMove;
-            e.where = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-            return e;
-          }());
+    CScriptDriver script = HoldConvertButton(program, p, w, held);
+    ASSERT_TRUE(held.cube) << "no sphere or no convert list";
+    script
+        .Then([&](CConsole& console) {
+          openDuring =
+              held.button->Index() == 2 && held.button->Location().Width() > held.buttonBefore.Width();
+          MoveOnto(console, p, held.cube);
         })
         .WaitMs(20)
-        .Then([&, cube](CConsole&) { choiceShownDuring = cube->IsShown(); })
+        .Then([&](CConsole&) { choiceShownDuring = held.cube->IsShown(); })
         .Release()
         .WaitMs(20)
-        .Then([&, button, cube](CConsole&) {
-          choiceHiddenAfter = !cube->IsShown();
-          buttonAfter = button->Location();
-          indexAfter = button->Index();
+        .Then([&](CConsole&) {
+          choiceHiddenAfter = !held.cube->IsShown();
+          buttonAfter = held.button->Location();
+          indexAfter = held.button->Index();
           handled = p.handled;
           uint32_t cursor = 0;
           while (C3dObject* o = w.Selection().Next(cursor)) selectedKinds.push_back(o->GetKind());
@@ -229,7 +243,7 @@ TEST(EditPaletteConvertList, TheChoiceUnderTheReleaseGoesToThePalette) {
   EXPECT_TRUE(openDuring);
   EXPECT_TRUE(choiceShownDuring);
   EXPECT_TRUE(choiceHiddenAfter);
-  EXPECT_EQ(buttonAfter, buttonBefore);
+  EXPECT_EQ(buttonAfter, held.buttonBefore);
   EXPECT_EQ(indexAfter, 0);
   ASSERT_EQ(handled.size(), 1u);
   EXPECT_EQ(handled[0].name, "convert to cube");
@@ -245,40 +259,26 @@ TEST(EditPaletteConvertList, EscapeWhileHeldClosesTheListWithoutConverting) {
   EditPaletteProgram program;
   std::vector<RecordingEditPalette::Handled> handled;
   bool closedBeforeRelease = false, escapeLeftQueued = true;
-  QRect buttonBefore{}, buttonAfter{};
+  QRect buttonAfter{};
   std::vector<FourCC> selectedKinds;
+  HeldConvertButton held;
   program.RunEdit([&](RecordingEditPalette& p, CDocWindow& w) {
-    ASSERT_TRUE(AddSelectedSphere(w));
-    CImElement* button = EditPaletteProgram::Image(p, "convert object");
-    CImElement* cube = EditPaletteProgram::Image(p, "convert to cube");
-    ASSERT_TRUE(button && cube);
-    buttonBefore = button->Location();
-    const QPoint press = EditPaletteProgram::At(p, "convert object");
-    program.Script()
-        .WaitMs(20)
-        .MoveTo(press)
-        .PressAt(press)
-        .WaitMs(20)
-        .Then([&, cube](CConsole& console) {
-          const QRect r = p.LocalToQuorlDesktopRect(cube->PhLocation());
-          CEvent e;
-          e.kind = CEvent::kPointerMove;
-          e.where = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-          console.Post(e);
-        })
+    CScriptDriver script = HoldConvertButton(program, p, w, held);
+    ASSERT_TRUE(held.cube) << "no sphere or no convert list";
+    script.Then([&](CConsole& console) { MoveOnto(console, p, held.cube); })
         .WaitMs(20)
         .KeyDown(kVkEscape)
         .WaitMs(20)
-        .Then([&, button](CConsole& console) {
-          closedBeforeRelease = button->Location() == buttonBefore && button->Index() == 0;
+        .Then([&](CConsole& console) {
+          closedBeforeRelease = held.button->Location() == held.buttonBefore && held.button->Index() == 0;
           CEvent key;
           escapeLeftQueued = console.PeekEvent(CEvent::Mask(CEvent::kKeyDown), key);
         })
         .KeyUp(kVkEscape)
         .Release()
         .WaitMs(20)
-        .Then([&, button](CConsole&) {
-          buttonAfter = button->Location();
+        .Then([&](CConsole&) {
+          buttonAfter = held.button->Location();
           handled = p.handled;
           uint32_t cursor = 0;
           while (C3dObject* o = w.Selection().Next(cursor)) selectedKinds.push_back(o->GetKind());
@@ -286,7 +286,7 @@ TEST(EditPaletteConvertList, EscapeWhileHeldClosesTheListWithoutConverting) {
   });
   EXPECT_TRUE(closedBeforeRelease) << "the list closes at the key, not at the release";
   EXPECT_FALSE(escapeLeftQueued) << "the Escape is the list's, not the window's";
-  EXPECT_EQ(buttonAfter, buttonBefore);
+  EXPECT_EQ(buttonAfter, held.buttonBefore);
   EXPECT_TRUE(handled.empty()) << "no conversion is sent";
   EXPECT_EQ(selectedKinds, std::vector<FourCC>{MakeFourCC("sphr")}) << "the sphere stays a sphere";
 }
