@@ -17,6 +17,7 @@
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CFileSp.h"
 #include "scene/CObjectTable.h"
+#include "support/QuorlTempDir.h"
 
 namespace {
 
@@ -354,7 +355,8 @@ TEST(Journey, TheFamilySwatchShowsThePickersColourAfterItsOk) {
 TEST(Journey, ACameraPadDragMovesTheCameraByTheDraggedAmount) {
   constexpr int32_t kStep = 10, kSteps = 5;
   constexpr double kMovePerPixel = 0.02;  // what the pad moves the camera per pixel
-  const std::string saved = ::testing::TempDir() + "/journey-camera-pad-";
+  const QuorlTempDir kept;                // this run's own: another checkout's suite may run beside it
+  const std::string saved = kept.File("camera-pad-");
   {
     Journey j("camera_pad");
     ASSERT_TRUE(j.StartAndEndSplash());
@@ -393,11 +395,11 @@ TEST(Journey, ACameraPadDragMovesTheCameraByTheDraggedAmount) {
   const double dx = after.director.x - before.director.x, dz = after.director.z - before.director.z;
   EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), kSteps * kStep * kMovePerPixel, 1e-3);
   EXPECT_NEAR(after.director.y - before.director.y, 0.0, 1e-3);
-  for (const char* name : {"before", "after"}) std::filesystem::remove(saved + name + ".tn3");
 }
 
 TEST(Journey, OkInPictureTexturesDressesTheSelectionAndTheObjectsMadeAfter) {
-  const std::string saved = ::testing::TempDir() + "/journey-picture-list.tn3";
+  const QuorlTempDir kept;  // this run's own: another checkout's suite may run beside it
+  const std::string saved = kept.File("picture-list.tn3");
   {
     Journey j("picture_list");
     ASSERT_TRUE(j.StartAndEndSplash());
@@ -436,7 +438,6 @@ TEST(Journey, OkInPictureTexturesDressesTheSelectionAndTheObjectsMadeAfter) {
   // The selected sphere and the cube made afterwards wear the picture, and the saved document
   // keeps it.
   EXPECT_EQ(scene.pictureMaterials, 2) << "not both the sphere and the cube wear the picture";
-  std::filesystem::remove(saved);
 }
 
 // The control palette's two toggles, each clicked on and off with the pointer leaving the palette

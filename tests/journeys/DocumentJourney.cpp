@@ -6,6 +6,7 @@
 #include "docwindow/DocWindowFixture.h"
 #include "journeys/JourneySteps.h"
 #include "quorl/CFileSp.h"
+#include "support/QuorlTempDir.h"
 #include "../quorl/PngWriter.h"
 
 namespace {
@@ -24,6 +25,7 @@ void CreateObjects(Journey& j, std::initializer_list<const char*> kinds) {
 }  // namespace
 
 TEST(Journey, TheWindowRendersThePictureTheRendererMakesOfTheSavedDocument) {
+  const QuorlTempDir kept;  // this run's own: another checkout's suite may run beside it
   CImage shown;
   std::string path;
   QRect view;
@@ -49,11 +51,11 @@ TEST(Journey, TheWindowRendersThePictureTheRendererMakesOfTheSavedDocument) {
     ASSERT_TRUE(SaveAs(j, j.Folder() + "/home", "rendered"));
     path = j.Folder() + "/home/rendered.tn3";
     // The journey's folder goes with it: the document is kept for the renderer below.
-    ASSERT_TRUE(std::filesystem::copy_file(path, ::testing::TempDir() + "/journey-rendered.tn3",
+    ASSERT_TRUE(std::filesystem::copy_file(path, kept.File("rendered.tn3"),
                                            std::filesystem::copy_options::overwrite_existing));
     EXPECT_EQ(j.Quit(), 0);
   }
-  path = ::testing::TempDir() + "/journey-rendered.tn3";
+  path = kept.File("rendered.tn3");
 
   // The renderer on its own: the program headless, the document opened and rendered.
   DocProgram program;
@@ -67,7 +69,6 @@ TEST(Journey, TheWindowRendersThePictureTheRendererMakesOfTheSavedDocument) {
     ASSERT_NE(w.RenderImage(), nullptr);
     picture.CopyIVs(*w.RenderImage());
   });
-  std::filesystem::remove(path);
   ASSERT_EQ(picture.Width(), view.Width());
   ASSERT_EQ(picture.Height(), view.Height());
   CImage window(view.Width(), view.Height());

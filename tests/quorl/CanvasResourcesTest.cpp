@@ -15,6 +15,7 @@
 #include "quorl/CResourceEnv.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlTypes.h"
+#include "support/QuorlTempDir.h"
 
 namespace {
 
@@ -95,12 +96,12 @@ TEST(CanvasResources, DamagedRecordsAreRefused) {
     EXPECT_NE(loaded.Style(3), nullptr) << c.what << ": a failed read keeps what was there";
   }
 
-  const std::string path = testing::TempDir() + "not_canvas.dat";
+  const QuorlTempDir folder;
+  const std::string path = folder.File("not_canvas.dat");
   { std::ofstream(path) << "plain text, not a resource file"; }
   CCanvasResources other;
   EXPECT_EQ(other.Load(path), kResultNotResourceFile);
   EXPECT_EQ(other.Load(path + ".missing"), kResultFileNotFound);
-  std::remove(path.c_str());
 }
 
 // A rectangle whose edges lie far apart must not pass for a small one: the 32-bit difference of
@@ -238,7 +239,8 @@ TEST(CanvasResources, PictureRecordsAreReadWordForWordOrRefused) {
 TEST(CanvasResources, SaveAndLoadKeepPicturesBitExact) {
   CCanvasResources res;
   ASSERT_EQ(res.Load(TARNVALE_TEST_CANVAS), kResultOK);
-  const std::string path = testing::TempDir() + "copy.dat";
+  const QuorlTempDir folder;
+  const std::string path = folder.File("copy.dat");
   ASSERT_EQ(res.Save(path), kResultOK);
   CCanvasResources again;
   ASSERT_EQ(again.Load(path), kResultOK);
@@ -250,7 +252,6 @@ TEST(CanvasResources, SaveAndLoadKeepPicturesBitExact) {
   ASSERT_NE(again.Canvas("test palette"), nullptr);
   EXPECT_EQ(again.Canvas("test palette")->elements.size(), res.Canvas("test palette")->elements.size());
   EXPECT_EQ(again.Menu(128)->items.size(), res.Menu(128)->items.size());
-  std::remove(path.c_str());
 }
 
 }  // namespace
