@@ -183,16 +183,52 @@ inline void DocsShot(const Journey& j, const std::string& name) {
 inline constexpr uint32_t kPopupBackground = 0xF7F8FA;
 inline constexpr uint32_t kPopupFrame = 0x7A848E;
 
-// Where a popup opened: the pixels that changed to the popup's background or frame colour.
+// Where a popup opened: the largest connected patch of pixels that changed to the popup's
+// background or frame colour (its frame joins its rows). Other patches are left out: a button
+// elsewhere whose glow fades as the popup opens may show a row of the same colour.
 inline QRect PopupArea(const CImage& before, const CImage& after) {
-  QRect r{1 << 20, 1 << 20, -1, -1};
-  for (int32_t y = 0; y < after.Height(); ++y)
-    for (int32_t x = 0; x < after.Width(); ++x) {
+  const int32_t w = after.Width(), h = after.Height();
+  std::vector<uint8_t> mask(size_t(std::max(w, 0)) * size_t(std::max(h, 0)), 0);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
       const uint32_t p = after.Pixel(x, y) & 0xFFFFFF;
-      if (p == (before.Pixel(x, y) & 0xFFFFFF) || (p != kPopupBackground && p != kPopupFrame)) continue;
-      r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+      if (p != (before.Pixel(x, y) & 0xFFFFFF) && (p == kPopupBackground || p == kPopupFrame))
+        mask[size_t(y) * size_t(w) + size_t(x)] = 1;
     }
-  return r.right < 0 ? QRect{} : r;
+  QRect best{};
+  size_t bestCount = 0;
+  std::vector<size_t> stack;
+  for (size_t start = 0; start < mask.size(); ++start) {
+    if (mask[start] != 1) continue;
+    QRect r{1 << 20, 1 << 20, -1, -1};
+    size_t count = 0;
+    mask[start] = 2;
+    stack.assign(1, start);
+    while (!stack.empty()) {
+      const size_t i = stack.back();
+      stack.pop_back();
+      const int32_t x = int32_t(i % size_t(w)), y = int32_t(i / size_t(w));
+      r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+      ++count;
+      const auto visit = [&](int32_t nx, int32_t ny) {
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) return;
+        const size_t n = size_t(ny) * size_t(w) + size_t(nx);
+        if (mask[n] == 1) {
+          mask[n] = 2;
+          stack.push_back(n);
+        }
+      };
+      visit(x - 1, y);
+      visit(x + 1, y);
+      visit(x, y - 1);
+      visit(x, y + 1);
+    }
+    if (count > bestCount) {
+      bestCount = count;
+      best = r;
+    }
+  }
+  return best;
 }
 
 // Clicks the row of an open popup menu, once the menu stands still under the pointer.
