@@ -231,6 +231,9 @@ TEST(UndoAfterCommands, ACommandIsItsOwnUndoStepOrLeavesNoOlderEditToTakeBack) {
     const CUndoAction* last = nullptr;
     bool offered = false, ran = false, lastUndone = false;
     UacEarlierEdit* earlier = nullptr;
+    // Undo as a user can give it: once no dialog is up. The script's steps fire by the clock, and
+    // on a loaded machine a dialog's OK may still be on its way when the step comes.
+    std::function<void(CConsole&)> undo;
     p.RunEditors(
         [&](CDocWindow& w) {
           w.Selection().Clear();
@@ -242,13 +245,18 @@ TEST(UndoAfterCommands, ACommandIsItsOwnUndoStepOrLeavesNoOlderEditToTakeBack) {
           CScriptDriver script = p.Script();
           if (c.command) c.command(p, w);
           if (c.steps) c.steps(p, script);
-          script.WaitMs(40).Then([&](CConsole&) {
+          undo = [&](CConsole&) {
+            if (p.Level() > 0) {
+              p.headless->Schedule(QuorlClock::Milliseconds() + 10, undo);
+              return;
+            }
             w.EditCommand(MakeFourCC("undo"));
             last = w.EditBuffer().Ring().LastAction();
             offered = last && !dynamic_cast<const CNullUndo*>(last);
             lastUndone = last && last->IsUndone();
             ran = true;
-          });
+          };
+          script.WaitMs(40).Then(undo);
         },
         800);
     ASSERT_TRUE(ran);
