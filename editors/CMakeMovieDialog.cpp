@@ -300,9 +300,11 @@ void CMakeMovieDialog::LightRangeButtons(double duration, double working) {
   if (auto* e = dynamic_cast<CImElement*>(Named(kWorkingButton))) e->SetImOpacity(working);
 }
 
+// The movie runs on the playback clock: its length is the clock duration, which a rescale in
+// Animation Setup changes while the keys' own length (the document duration) stays.
 bool CMakeMovieDialog::WholeAnimationAvailable() const {
   CDocumentView* window = Window();
-  return window && window->Model().Clock().documentDuration > 0;
+  return window && window->Model().Clock().clockDuration > 0;
 }
 
 void CMakeMovieDialog::ShowWholeAnimationChoice() {
@@ -360,7 +362,7 @@ void CMakeMovieDialog::SetRange(int32_t which) {
     end_ = MovieTimeFromSeconds(clock.rangeEndSeconds, fps_);
   } else {
     start_ = {};
-    end_ = MovieTimeFromSeconds(clock.documentDuration, fps_);
+    end_ = MovieTimeFromSeconds(clock.clockDuration, fps_);
   }
 }
 
@@ -424,7 +426,7 @@ void CMakeMovieDialog::UpdateTimeField(const CElementMessage& message) {
 
 void CMakeMovieDialog::ValidateRange(bool editingStart) {
   CDocumentView* window = Window();
-  const double duration = window ? window->Model().Clock().documentDuration : 0;
+  const double duration = window ? window->Model().Clock().clockDuration : 0;
   bool changed = false;
   if (editingStart) {
     const double start = StartTime();

@@ -323,6 +323,41 @@ TEST(MakeMovieDialog, TheRangeButtonsSetTheWorkingRangeOrTheDuration) {
   EXPECT_EQ(whole, (MovieStrings{"00", "00", "00", "00", "00", "00", "08", "00"}));
 }
 
+// A length changed in Animation Setup stretches or shrinks the playback, not the keys: the whole
+// animation is the playback length, and an end typed up to it stays as typed.
+TEST(MakeMovieDialog, TheWholeAnimationIsThePlaybackLengthAfterARescale) {
+  struct Row {
+    double first, rescaled;
+    MovieStrings whole;
+  };
+  const Row rows[] = {
+      {2, 3, {"00", "00", "00", "00", "00", "00", "03", "00"}},
+      {2, 1, {"00", "00", "00", "00", "00", "00", "01", "00"}},
+  };
+  for (const Row& row : rows) {
+    MovieProgram p;
+    DocTempFolder folder;
+    const std::string plugins = MoviePlugins(folder, {kMovieFormatsWriter});
+    MovieStrings whole;
+    double typedEnd = -1;
+    p.RunEditors([&](CDocWindow& w) {
+      CMakeMovieDialog* d = p.OpenWith(w, plugins, row.first, 15);
+      ASSERT_NE(d, nullptr);
+      d->EndModal();
+      w.Model().Clock().SetDuration(row.rescaled, true);
+      p.appl.Controller().DoCommand(MakeFourCC("mrnd"));
+      whole = p.TimeTexts();
+      p.Type("text end second", 0);
+      p.Type("text end second", row.rescaled);
+      typedEnd = d->EndTime();
+      d->EndModal();
+    });
+    const std::string what = std::to_string(row.first) + " s rescaled to " + std::to_string(row.rescaled);
+    EXPECT_EQ(whole, row.whole) << what;
+    EXPECT_DOUBLE_EQ(typedEnd, row.rescaled) << what;
+  }
+}
+
 // While the animation has no length, "Whole animation" is greyed (its button faint and deaf, its
 // caption in the greyed style) and the status line says why; the dialog opens on the working
 // range. Once the animation has a length the choice is plain again and chosen first.
