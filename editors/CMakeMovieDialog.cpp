@@ -300,8 +300,8 @@ void CMakeMovieDialog::LightRangeButtons(double duration, double working) {
   if (auto* e = dynamic_cast<CImElement*>(Named(kWorkingButton))) e->SetImOpacity(working);
 }
 
-// The movie runs on the playback clock: its length is the clock duration, which a rescale in
-// Animation Setup changes while the keys' own length (the document duration) stays.
+// The movie runs on the playback clock: its length is the clock duration, which a new length in
+// Animation Setup (scaled or cropped) sets while the keys' own length (the document duration) stays.
 bool CMakeMovieDialog::WholeAnimationAvailable() const {
   CDocumentView* window = Window();
   return window && window->Model().Clock().clockDuration > 0;
