@@ -8,6 +8,9 @@
 
 #include "MaterialEditorFixture.h"
 #include "app/widgets/CTextEditPopup.h"
+#include "mateditors/material/TransformFields.h"
+#include "materials/C3dTexture.h"
+#include "math/C3dVector.h"
 #include "objects/C3dGroupType.h"
 #include "quorl/CConsole.h"
 
@@ -136,6 +139,57 @@ TEST_F(MaterialEditorTest, OpeningATracklessMaterialWithAutoKeyKeysEveryParamete
   EXPECT_EQ(keyed, 1);
   // Every parameter but the flags word is animatable.
   EXPECT_EQ(tracks, C3dBaseMaterial::kParamCount - 1);
+}
+
+// A tray texture given in one opening and kept with "ok"; in the next opening the transform
+// panel scales it to 3 and the editor closes with `button`; a third opening shows what the scene
+// material now holds.
+struct TrayEditCase {
+  const char* button;
+  double reopenedScale;  // the tray A texture's scale x in the third opening
+};
+
+TEST_F(MaterialEditorTest, ACancelledTrayTransformLeavesTheSceneMaterialAsItWas) {
+  const TrayEditCase cases[] = {{"cancel", 0.51}, {"ok", 3.0}};
+  for (const TrayEditCase& c : cases) {
+    SCOPED_TRACE(c.button);
+    MaterialEditorProgram program;
+    double reopened = -1.0, sceneScale = -1.0;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          C3dObject* cube = MaterialEditorProgram::AddTaggedCube(w, 8, true);
+          w.Model().Clock().autoKey = true;
+          CMaterialEditor* editor = program.OpenEditor();
+          ASSERT_NE(editor, nullptr);
+          MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuseColor, C3dTexture::Create());
+          editor->KeyMaterial(C3dBaseMaterial::kDiffuseColor);
+          CScriptDriver s = program.Script();
+          ClickOn(s, *editor, "ok");
+          s.Then([&, editor](CConsole&) {
+            program.OpenEditor();
+            CElementMessage open =
+                MaterialEditorProgram::Press("tray edit button", CMaterialEditor::kCanvasName, "0");
+            open.point1 = program.Desktop({20, 20});
+            ASSERT_EQ(editor->HandleButtonMessage(open), kResultHandled);
+            C3dBaseTexture* shown = editor->ShownPanelTexture();
+            ASSERT_NE(shown, nullptr);
+            shown->SetScale(C3dVector(3.0, 3.0, 3.0));
+            editor->KeyElement(shown, kTextureScaleParameter);
+          });
+          ClickOn(s, *editor, c.button);
+          s.Then([&, editor, cube](CConsole&) {
+            const C3dBaseTexture* held = cube->Material()->GetChannelTexture(C3dBaseMaterial::kDiffuseColor, 0);
+            sceneScale = held ? held->Scale().x : -1.0;
+            program.OpenEditor();
+            const C3dBaseTexture* tray = editor->TrayTexture(0);
+            reopened = tray ? tray->Scale().x : -1.0;
+          });
+          ClickOn(s, *editor, "cancel");
+        },
+        1200);
+    EXPECT_EQ(sceneScale, c.reopenedScale);
+    EXPECT_EQ(reopened, c.reopenedScale) << "the next opening starts from the scene's material";
+  }
 }
 
 struct ShadingCase {
