@@ -405,21 +405,35 @@ TEST_F(MaterialEditorTest, StripRequests) {
 }
 
 TEST_F(MaterialEditorTest, TheStatusLineNamesTheElementUnderThePointer) {
-  std::string overCopy = "?", overNothing = "?";
+  // The element under the pointer and what the line says over it. OK says what Undo takes back
+  // (the selection's materials, not the one new objects get); Cancel says what Esc does while a
+  // number is typed.
+  const struct {
+    const char* element;
+    const char* said;
+  } cases[] = {
+      {"copy", "Copy the material"},
+      {"volume text", ""},
+      {"ok", "Give the selection this material; new objects get it too (Ctrl+Z takes it back from "
+             "the selection only)"},
+      {"cancel", "Close without changing any material (Esc; while a number is typed, the first Esc "
+                 "only drops the number)"},
+  };
+  std::vector<std::string> said;
   RunWithWindow(
       [&](CDocWindow& w) {
         AddTaggedCube(w, 1, true);
         CMaterialEditor* editor = OpenEditor();
         ASSERT_NE(editor, nullptr);
         CScriptDriver s = Script();
-        s.MoveTo(At("copy")).WaitMs(200);
-        s.Then([&, editor](CConsole&) { overCopy = editor->StatusText()->TxString(); });
-        s.MoveTo(At("volume text")).WaitMs(200);
-        s.Then([&, editor](CConsole&) { overNothing = editor->StatusText()->TxString(); });
+        for (const auto& c : cases) {
+          s.MoveTo(At(c.element)).WaitMs(200);
+          s.Then([&, editor](CConsole&) { said.push_back(editor->StatusText()->TxString()); });
+        }
       },
-      600);
-  EXPECT_EQ(overCopy, "Copy the material");
-  EXPECT_EQ(overNothing, "");
+      1200);
+  ASSERT_EQ(said.size(), std::size(cases));
+  for (size_t i = 0; i < said.size(); ++i) EXPECT_EQ(said[i], cases[i].said) << cases[i].element;
 }
 
 struct DotCase {
