@@ -178,7 +178,8 @@ TEST_F(MaterialEditorTest, ACancelledTrayTransformLeavesTheSceneMaterialAsItWas)
           });
           ClickOn(s, *editor, c.button);
           s.Then([&, editor, cube](CConsole&) {
-            const C3dBaseTexture* held = cube->Material()->GetChannelTexture(C3dBaseMaterial::kDiffuseColor, 0);
+            const C3dBaseTexture* held =
+                cube->Material()->GetChannelTexture(C3dBaseMaterial::kDiffuseColor, 0);
             sceneScale = held ? held->Scale().x : -1.0;
             program.OpenEditor();
             const C3dBaseTexture* tray = editor->TrayTexture(0);
@@ -414,10 +415,12 @@ TEST_F(MaterialEditorTest, TheStatusLineNamesTheElementUnderThePointer) {
   } cases[] = {
       {"copy", "Copy the material"},
       {"volume text", ""},
-      {"ok", "Give the selection this material; new objects get it too (Ctrl+Z takes it back from "
-             "the selection only)"},
-      {"cancel", "Close without changing any material (Esc; while a number is typed, the first Esc "
-                 "only drops the number)"},
+      {"ok",
+       "Give the selection this material; new objects get it too (Ctrl+Z takes it back from "
+       "the selection only)"},
+      {"cancel",
+       "Close without changing any material (Esc; while a number is typed, the first Esc "
+       "only drops the number)"},
   };
   std::vector<std::string> said;
   RunWithWindow(
