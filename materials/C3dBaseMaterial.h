@@ -225,8 +225,9 @@ class C3dBaseMaterial final : public CSceneMaterial {
   int32_t CollectKeyTextures(bool assignIds);
 
   // ---- Copying (materials/MaterialCopy.cpp) ----
-  // Makes this material an independent copy of the source: values, tracks (whose keys share the
-  // source's key textures) and one clone of each distinct channel texture. 0 or an error.
+  // Makes this material an independent copy of the source: values, tracks and one clone of each
+  // distinct texture of its channels and channel keys, shared where the source shared it. 0 or
+  // an error.
   int32_t CopyFrom(const CSceneMaterial& source) override;
   // Takes the source's current look as a key at the time, keeping this material's tracks.
   int32_t CopyFromAsKey(const C3dBaseMaterial& source, double time);

@@ -1,7 +1,8 @@
 // Copying materials: a deep, independent copy (CopyFrom) and taking another material's look as
-// a key (CopyFromAsKey). Each distinct texture of the source's channels gets one clone, which
-// every channel that used the texture then shares.
+// a key (CopyFromAsKey). Each distinct texture of the source's channels and channel keys gets one
+// clone, which every channel and key that used the texture then shares.
 #include "materials/C3dBaseTexture.h"
+#include "materials/CChannelTracks.h"
 #include "math/CDynArray.h"
 #include "materials/C3dBaseMaterial.h"
 
@@ -79,12 +80,36 @@ int32_t CloneChannelTextures(C3dBaseMaterial& copy, ClonePairs& pairs) {
   return result;
 }
 
+// The channel records held by the keys of channel c's track (none without a track).
+template <class Visit>
+void ForEachKeyChannel(C3dBaseMaterial& material, int32_t c, Visit visit) {
+  CAnimTrack* track = material.HasTracks() ? material.Tracks().GetTrack(c) : nullptr;
+  if (!track) return;
+  for (int32_t i = 0; i < track->KeyCount(); ++i) visit(ChannelOfKey(*track->Key(i), c));
+}
+
+// The copied keys still hold the source's textures, which a channel takes when the clock reaches
+// the key: shared, an edit of the copy would change the source. Each gets its clone too.
+int32_t CloneKeyTextures(C3dBaseMaterial& copy, ClonePairs& pairs) {
+  int32_t result = kResultOK;
+  for (int32_t c = 0; c < C3dBaseMaterial::kChannelCount && result == kResultOK; ++c)
+    ForEachKeyChannel(copy, c, [&](const CMatChannel& channel) {
+      for (C3dBaseTexture* texture : channel.slot)
+        if (texture && result == kResultOK) result = pairs.Add(texture);
+    });
+  return result;
+}
+
+void PointAtClones(CMatChannel& channel, const ClonePairs& pairs) {
+  for (int32_t k = 0; k < 3; ++k)
+    if (C3dBaseTexture* clone = channel.slot[k] ? pairs.CloneOf(channel.slot[k]) : nullptr)
+      channel.SetTexture(clone, k);
+}
+
 void PointAtClones(C3dBaseMaterial& copy, const ClonePairs& pairs) {
   for (int32_t c = 0; c < C3dBaseMaterial::kChannelCount; ++c) {
-    CMatChannel& channel = copy.Channel(c);
-    for (int32_t k = 0; k < 3; ++k)
-      if (C3dBaseTexture* clone = channel.slot[k] ? pairs.CloneOf(channel.slot[k]) : nullptr)
-        channel.SetTexture(clone, k);
+    PointAtClones(copy.Channel(c), pairs);
+    ForEachKeyChannel(copy, c, [&pairs](CMatChannel& key) { PointAtClones(key, pairs); });
   }
 }
 
@@ -111,7 +136,8 @@ int32_t C3dBaseMaterial::CopyFrom(const CSceneMaterial& scene) {
     UpdateTexturedFlag();
     return cloned;
   }
-  const int32_t copied = source.CopyTracksTo(this);
+  int32_t copied = source.CopyTracksTo(this);
+  if (copied == kResultOK) copied = CloneKeyTextures(*this, pairs);
   if (copied != kResultOK) {
     SetDefaults();
     return copied;

@@ -383,7 +383,9 @@ int32_t CMaterialEditor::Heartbeat(CCFEntryParms* parms) {
     lastStatusTick_ = tick;
     const QPoint local = QuorlDesktopToLocal(appl->PointerLoc());
     CElement* found = nullptr;
-    if (TransformPanelShown()) found = FindHelpElement(panel_, panel_->Parent()->ParentToLocal(local));
+    // The search takes a point in the element's own coordinates: the panel's, not its parent's.
+    if (TransformPanelShown())
+      found = FindHelpElement(panel_, panel_->ParentToLocal(panel_->Parent()->ParentToLocal(local)));
     if (!found) found = FindHelpElement(Root(), local);
     if (found != lastHelp_) {
       lastHelp_ = found;

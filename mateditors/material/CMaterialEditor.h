@@ -108,6 +108,13 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   // press samples the screen, so the line says how to reach the colour picker.
   static constexpr int32_t kSwatchHelpBase = kSliderHelpBase + kSliderCount;
   static constexpr int32_t kVolumeSwatchHelp = kSwatchHelpBase + kColorRows;
+  // Help texts of the transform panel's scale, turn and offset fields: they say each range.
+  static constexpr int32_t kScaleFieldHelp = kVolumeSwatchHelp + 1;
+  static constexpr int32_t kTurnFieldHelp = kScaleFieldHelp + 1;
+  static constexpr int32_t kOffsetFieldHelp = kTurnFieldHelp + 1;
+  // Help texts of the strip's "ok" (what Undo takes back of it) and "cancel" (Esc over a number).
+  static constexpr int32_t kOkHelp = kOffsetFieldHelp + 1;
+  static constexpr int32_t kCancelHelp = kOkHelp + 1;
   // Status line: looked up at most every this many ticks.
   static constexpr uint32_t kStatusTicks = 3;
   // Preview renderer blocks for material previews.

@@ -110,6 +110,7 @@ int32_t CMaterialEditor::BindGridElements() {
   for (const char* name : {"copy", "paste", "reset", "randomize", "right arrow"})
     if (int32_t err = BindSubElement(middle_, name, ForwardEventAsMessage, nullptr, nullptr)) return err;
   // Help text numbers of text list 100 for the status line.
+  CElement* strip = FindSubElement(container_, "time controls");
   const std::pair<CElement*, int32_t> helps[] = {{gridTop_, 1},
                                                  {gridBottom_, 1},
                                                  {valueSliders_, 2},
@@ -120,7 +121,9 @@ int32_t CMaterialEditor::BindGridElements() {
                                                  {FindSubElement(middle_, "right arrow"), 8},
                                                  {standardMat_, 9},
                                                  {FindSubElement(middle_, "shading mode"), 10},
-                                                 {previewElement_, 11}};
+                                                 {previewElement_, 11},
+                                                 {FindSubElement(strip, "ok"), kOkHelp},
+                                                 {FindSubElement(strip, "cancel"), kCancelHelp}};
   for (const auto& [element, number] : helps)
     if (element) element->SetValue(kHelpValue, number);
   // The status line says what a row or slider does; its caption says which channel it is.

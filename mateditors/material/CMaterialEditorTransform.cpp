@@ -48,6 +48,11 @@ void BindPanel(CElement* panel) {
     if (CElement* field = PanelEntry(panel, TransformFieldAt(i).entry)) {
       field->SetGroup(CMaterialEditor::kPanelTextGroup);
       field->SetButtonDownProc(TrackDragButton);
+      const int32_t parameter = TransformFieldAt(i).parameter;
+      field->SetValue(CMaterialEditor::kHelpValue,
+                      parameter == kTextureScaleParameter      ? CMaterialEditor::kScaleFieldHelp
+                      : parameter == kTextureRotationParameter ? CMaterialEditor::kTurnFieldHelp
+                                                               : CMaterialEditor::kOffsetFieldHelp);
     }
   }
   for (int32_t t = 0; t < kPanelTrayButtons; ++t)

@@ -19,6 +19,15 @@ constexpr TransformField kTransformFields[kTransformFieldCount] = {
     {"offset z", 10, kTextureOffsetParameter, 2},
 };
 
+// The number held to the field's range; not a number gives none.
+bool HeldToRange(const TransformField& field, double& number) {
+  if (std::isnan(number)) return false;
+  const double limit =
+      field.parameter == kTextureRotationParameter ? kRotationLimitDegrees : kTransformFieldLimit;
+  number = std::fmax(-limit, std::fmin(limit, number));
+  return true;
+}
+
 }  // namespace
 
 const TransformField& TransformFieldAt(int32_t index) { return kTransformFields[index]; }
@@ -49,6 +58,7 @@ double TransformFieldNumber(const C3dBaseTexture& texture, const CTransformAngle
 
 void SetTransformFieldNumber(C3dBaseTexture& texture, CTransformAngles& angles, int32_t index, double typed) {
   const TransformField& field = kTransformFields[index];
+  if (!HeldToRange(field, typed)) return;
   if (field.parameter == kTextureRotationParameter) {
     C3dVector degrees = angles.Degrees(texture);
     degrees[field.axis] = typed;
@@ -85,13 +95,16 @@ int32_t NudgeTransformValue(C3dBaseTexture& texture, CTransformAngles& angles, c
   }
   const double step = fine ? 0.001 : 0.01;
   C3dVector v = field.parameter == kTextureScaleParameter ? texture.Scale() : texture.Offset();
+  const double before = v[field.axis];
   v[field.axis] += step * dx;
+  double number = v[field.axis] * 100.0;
+  if (HeldToRange(field, number) && number != v[field.axis] * 100.0) v[field.axis] = number * 0.01;
   if (field.parameter == kTextureScaleParameter)
     texture.SetScale(v);
   else
     texture.SetOffset(v);
   shown = v[field.axis] * 100.0;
-  changed = dx != 0;
+  changed = v[field.axis] != before;
   return kResultOK;
 }
 

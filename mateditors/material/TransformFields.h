@@ -19,6 +19,9 @@ inline constexpr int32_t kTextureOffsetParameter = 2;
 inline constexpr int32_t kTextureRotationParameter = 3;
 // The rotation fields stop short of a half turn, where the Euler angles would flip.
 inline constexpr double kRotationLimitDegrees = 179.9;
+// The scale and offset fields (x 100) hold their numbers to -limit .. limit: a texture repeated a
+// hundred times per unit, or moved a hundred repeats, still renders as a texture.
+inline constexpr double kTransformFieldLimit = 10000.0;
 
 // The fields in Tab order: scale x-z, rotate x-z, offset x-z.
 const TransformField& TransformFieldAt(int32_t index);
@@ -29,12 +32,13 @@ const char* NextTransformField(const char* name);
 
 // What the field shows: scale or offset x 100, the rotation axis's Euler angle in degrees.
 double TransformFieldNumber(const C3dBaseTexture& texture, const CTransformAngles& angles, int32_t index);
-// A typed number: scale or offset = v x 0.01, the rotation axis's angle = v degrees.
+// A typed number held to the field's range: scale or offset = v x 0.01, the rotation axis's
+// angle = v degrees. Not a number changes nothing.
 void SetTransformFieldNumber(C3dBaseTexture& texture, CTransformAngles& angles, int32_t index, double typed);
 
 // A drag step of dx pixels on the named field: scale and offset move 0.01 (fine 0.001) per
-// pixel, rotation one degree per pixel clamped to the limit. 0 and the number the field shows
-// now (changed false when a rotation was already at its limit), or 6 for another name.
+// pixel, rotation one degree per pixel, each held to its range. 0 and the number the field shows
+// now (changed false when the field was already at its limit), or 6 for another name.
 int32_t NudgeTransformValue(C3dBaseTexture& texture, CTransformAngles& angles, const char* name, int32_t dx,
                             bool fine, double& shown, bool& changed);
 

@@ -8,6 +8,9 @@
 
 #include "MaterialEditorFixture.h"
 #include "app/widgets/CTextEditPopup.h"
+#include "mateditors/material/TransformFields.h"
+#include "materials/C3dTexture.h"
+#include "math/C3dVector.h"
 #include "objects/C3dGroupType.h"
 #include "quorl/CConsole.h"
 
@@ -136,6 +139,58 @@ TEST_F(MaterialEditorTest, OpeningATracklessMaterialWithAutoKeyKeysEveryParamete
   EXPECT_EQ(keyed, 1);
   // Every parameter but the flags word is animatable.
   EXPECT_EQ(tracks, C3dBaseMaterial::kParamCount - 1);
+}
+
+// A tray texture given in one opening and kept with "ok"; in the next opening the transform
+// panel scales it to 3 and the editor closes with `button`; a third opening shows what the scene
+// material now holds.
+struct TrayEditCase {
+  const char* button;
+  double reopenedScale;  // the tray A texture's scale x in the third opening
+};
+
+TEST_F(MaterialEditorTest, ACancelledTrayTransformLeavesTheSceneMaterialAsItWas) {
+  const TrayEditCase cases[] = {{"cancel", 0.51}, {"ok", 3.0}};
+  for (const TrayEditCase& c : cases) {
+    SCOPED_TRACE(c.button);
+    MaterialEditorProgram program;
+    double reopened = -1.0, sceneScale = -1.0;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          C3dObject* cube = MaterialEditorProgram::AddTaggedCube(w, 8, true);
+          w.Model().Clock().autoKey = true;
+          CMaterialEditor* editor = program.OpenEditor();
+          ASSERT_NE(editor, nullptr);
+          MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuseColor, C3dTexture::Create());
+          editor->KeyMaterial(C3dBaseMaterial::kDiffuseColor);
+          CScriptDriver s = program.Script();
+          ClickOn(s, *editor, "ok");
+          s.Then([&, editor](CConsole&) {
+            program.OpenEditor();
+            CElementMessage open =
+                MaterialEditorProgram::Press("tray edit button", CMaterialEditor::kCanvasName, "0");
+            open.point1 = program.Desktop({20, 20});
+            ASSERT_EQ(editor->HandleButtonMessage(open), kResultHandled);
+            C3dBaseTexture* shown = editor->ShownPanelTexture();
+            ASSERT_NE(shown, nullptr);
+            shown->SetScale(C3dVector(3.0, 3.0, 3.0));
+            editor->KeyElement(shown, kTextureScaleParameter);
+          });
+          ClickOn(s, *editor, c.button);
+          s.Then([&, editor, cube](CConsole&) {
+            const C3dBaseTexture* held =
+                cube->Material()->GetChannelTexture(C3dBaseMaterial::kDiffuseColor, 0);
+            sceneScale = held ? held->Scale().x : -1.0;
+            program.OpenEditor();
+            const C3dBaseTexture* tray = editor->TrayTexture(0);
+            reopened = tray ? tray->Scale().x : -1.0;
+          });
+          ClickOn(s, *editor, "cancel");
+        },
+        1200);
+    EXPECT_EQ(sceneScale, c.reopenedScale);
+    EXPECT_EQ(reopened, c.reopenedScale) << "the next opening starts from the scene's material";
+  }
 }
 
 struct ShadingCase {
@@ -351,21 +406,37 @@ TEST_F(MaterialEditorTest, StripRequests) {
 }
 
 TEST_F(MaterialEditorTest, TheStatusLineNamesTheElementUnderThePointer) {
-  std::string overCopy = "?", overNothing = "?";
+  // The element under the pointer and what the line says over it. OK says what Undo takes back
+  // (the selection's materials, not the one new objects get); Cancel says what Esc does while a
+  // number is typed.
+  const struct {
+    const char* element;
+    const char* said;
+  } cases[] = {
+      {"copy", "Copy the material"},
+      {"volume text", ""},
+      {"ok",
+       "Give the selection this material; new objects get it too (Ctrl+Z takes it back from "
+       "the selection only)"},
+      {"cancel",
+       "Close without changing any material (Esc; while a number is typed, the first Esc "
+       "only drops the number)"},
+  };
+  std::vector<std::string> said;
   RunWithWindow(
       [&](CDocWindow& w) {
         AddTaggedCube(w, 1, true);
         CMaterialEditor* editor = OpenEditor();
         ASSERT_NE(editor, nullptr);
         CScriptDriver s = Script();
-        s.MoveTo(At("copy")).WaitMs(200);
-        s.Then([&, editor](CConsole&) { overCopy = editor->StatusText()->TxString(); });
-        s.MoveTo(At("volume text")).WaitMs(200);
-        s.Then([&, editor](CConsole&) { overNothing = editor->StatusText()->TxString(); });
+        for (const auto& c : cases) {
+          s.MoveTo(At(c.element)).WaitMs(200);
+          s.Then([&, editor](CConsole&) { said.push_back(editor->StatusText()->TxString()); });
+        }
       },
-      600);
-  EXPECT_EQ(overCopy, "Copy the material");
-  EXPECT_EQ(overNothing, "");
+      1200);
+  ASSERT_EQ(said.size(), std::size(cases));
+  for (size_t i = 0; i < said.size(); ++i) EXPECT_EQ(said[i], cases[i].said) << cases[i].element;
 }
 
 struct DotCase {

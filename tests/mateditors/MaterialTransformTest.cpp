@@ -2,7 +2,9 @@
 // the Tab order and the part codes of the three controls.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "MaterialEditorFixture.h"
@@ -128,6 +130,40 @@ TEST(MaterialTransformTyping, TypedNumbersSetTheField) {
   EXPECT_NEAR(radians.x, 0.0, 1e-9);
 }
 
+TEST(MaterialTransformTyping, TypedNumbersAreHeldToTheFieldsRange) {
+  struct Case {
+    const char* name;
+    double typed;
+    double held;  // what the field shows afterwards
+  };
+  const double inf = HUGE_VAL;
+  const Case cases[] = {
+      {"scale x", 99999999.0, kTransformFieldLimit}, {"scale y", 1e30, kTransformFieldLimit},
+      {"scale z", -inf, -kTransformFieldLimit},      {"offset x", inf, kTransformFieldLimit},
+      {"offset y", -1e30, -kTransformFieldLimit},    {"offset z", kTransformFieldLimit, kTransformFieldLimit},
+      {"rotate x", 1e30, kRotationLimitDegrees},     {"rotate y", -inf, -kRotationLimitDegrees},
+      {"rotate z", 270.0, kRotationLimitDegrees},
+  };
+  for (const Case& c : cases) {
+    PanelTexture texture = NewPanelTexture();
+    CTransformAngles angles;
+    const int32_t index = FindTransformField(c.name);
+    SetTransformFieldNumber(*texture, angles, index, c.typed);
+    EXPECT_NEAR(TransformFieldNumber(*texture, angles, index), c.held, 1e-4) << c.name;
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_TRUE(std::isfinite(texture->Scale()[i]) && std::isfinite(texture->Offset()[i])) << c.name;
+    }
+  }
+  // Not a number leaves the field as it was.
+  PanelTexture texture = NewPanelTexture();
+  CTransformAngles angles;
+  SetTransformFieldNumber(*texture, angles, FindTransformField("scale x"), std::nan(""));
+  EXPECT_EQ(texture->Scale().x, 1.0);
+  // A drag stops at the limit too.
+  texture->SetOffset(C3dVector(kTransformFieldLimit * 0.01 - 0.02, 0.0, 0.0));
+  EXPECT_NEAR(DragField(*texture, angles, "offset x", 10, false), kTransformFieldLimit, 1e-6);
+}
+
 TEST(MaterialTransformFields, TabOrderEndsAfterOffsetZ) {
   const char* order[] = {"scale x",  "scale y",  "scale z",  "rotate x", "rotate y",
                          "rotate z", "offset x", "offset y", "offset z"};
@@ -203,7 +239,7 @@ class MaterialTransformPanel : public MaterialEditorTest {
  protected:
   // Tray A holds a procedural texture that drives the diffuse colour; the panel is opened on it
   // by its "tray edit button".
-  C3dTexture* OpenPanelOnTrayA(CMaterialEditor& editor, const C3dVector& eulerDegrees) {
+  static C3dTexture* OpenPanelOnTrayA(CMaterialEditor& editor, const C3dVector& eulerDegrees) {
     C3dTexture* texture = C3dTexture::Create();
     texture->SetScale(C3dVector(1.0, 1.0, 1.0));
     texture->SetOffset(C3dVector(0.0, 0.0, 0.0));
@@ -216,7 +252,7 @@ class MaterialTransformPanel : public MaterialEditorTest {
     editor.Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000;
     editor.RefreshTrays();
     CElementMessage open = Press("tray edit button", CMaterialEditor::kCanvasName, "0");
-    open.point1 = Desktop({20, 20});  // where the panel opens
+    open.point1 = editor.LocalToQuorlDesktop({20, 20});  // where the panel opens
     EXPECT_EQ(editor.HandleButtonMessage(open), kResultHandled);
     return texture;
   }
@@ -356,6 +392,53 @@ TEST_F(MaterialTransformPanel, AClickOnRotateZOpensThePopupWithItsNumber) {
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   EXPECT_FLOAT_EQ(popupValue, 30.0f);
   EXPECT_NEAR(typedDegrees, 45.0, 1e-4);
+}
+
+// Numbers typed past a field's range, as a hostile user types them: the field shows its limit,
+// the popup reopens on it, and the help line over the field says the range.
+TEST_F(MaterialTransformPanel, ATypedNumberPastTheRangeIsHeldAtItsLimit) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    const char* shown;
+    const char* help;  // a piece of the help line over the field
+  };
+  const Case cases[] = {{"scale x", "99999999", "10000", "-10000 to 10000"},
+                        {"scale y", "1e30", "10000", "-10000 to 10000"},
+                        {"offset z", "-1e999", "-10000", "-10000 to 10000"},
+                        {"rotate y", "1e999", "179.9", "-179.9 to 179.9"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MaterialEditorProgram program;
+    std::string shown = "?", help = "?";
+    float reopened = -1;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          MaterialEditorProgram::AddTaggedCube(w, 54, true);
+          CMaterialEditor* editor = program.OpenEditor();
+          ASSERT_NE(editor, nullptr);
+          MaterialTransformPanel::OpenPanelOnTrayA(*editor, C3dVector(0.0, 0.0, 0.0));
+          CElement* field = FindSubElement(editor->TransformPanel(), c.name);
+          ASSERT_NE(field, nullptr);
+          const QRect r = field->PhLocation();
+          const QPoint at = editor->LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+          CScriptDriver s = program.Script();
+          s.MoveTo(at).WaitMs(200).Then([&, editor](CConsole&) { help = editor->StatusText()->TxString(); });
+          s.PressAt(at).WaitMs(20).Release().WaitMs(60);
+          for (const char* k = c.typed; *k; ++k) s.Key(*k == '-' ? 0xBD : std::toupper(*k), *k);
+          s.Key(13, '\r').WaitMs(150);
+          s.Then([&, editor](CConsole&) { shown = MaterialTransformPanel::FieldText(*editor, c.name); });
+          s.PressAt(at).WaitMs(20).Release().WaitMs(60).Then([&](CConsole&) {
+            CTextEditPopup* popup = CTextEditPopup::On(CConsole::Console());
+            reopened = popup && popup->Visible() ? popup->Value() : -1;
+          });
+          s.Key(27, 27).WaitMs(60);
+        },
+        900);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_FLOAT_EQ(reopened, float(std::atof(c.shown)));
+    EXPECT_NE(help.find(c.help), std::string::npos) << help;
+  }
 }
 
 TEST_F(MaterialTransformPanel, SwitchingToAnEmptyTrayGivesItATextureFirst) {

@@ -420,9 +420,10 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
       const char* expected;
     };
     const Case cases[] = {
+        // Undo takes the picture back from the selection; new objects keep getting it.
         {ok,
-         "Use the current picture; opened from the Objects menu: put it on the "
-         "selection and on new objects (Ctrl+Z undoes)"},
+         "Use the current picture; from the Objects menu: put it on the selection and new "
+         "objects (Ctrl+Z undoes the selection only)"},
         // Fills, pastes and inverts act on the pictures at once: Cancel does
         // not take them back, and says so.
         {cancel, "Close without choosing a picture: no material changes; edits to the pictures stay"},

@@ -48,7 +48,8 @@ TEST(MaterialCopy, ASharedTextureBecomesOneCloneWithTwoUses) {
   ASSERT_NE(clone, nullptr);
   EXPECT_NE(clone, shared);
   EXPECT_EQ(copy->GetChannelTexture(C3dBaseMaterial::kSpecularColor, 0), clone);
-  EXPECT_EQ(clone->UseCount(), 2);
+  // Its two channels and the two diffuse keys that held the shared texture.
+  EXPECT_EQ(clone->UseCount(), 4);
   EXPECT_EQ(clone->Scale().x, 5.0);
   EXPECT_NE(copy->GetChannelTexture(C3dBaseMaterial::kBump, 0), bump);
   EXPECT_TRUE(copy->GetChannelTexture(C3dBaseMaterial::kBump, 0)->IsSameAs(*bump));
@@ -59,14 +60,51 @@ TEST(MaterialCopy, ASharedTextureBecomesOneCloneWithTwoUses) {
   EXPECT_EQ(copy->ColorChannel(1).secondValue[2], 0.75f);
   EXPECT_EQ(copy->ValueChannel(C3dBaseMaterial::kBump - 5).driver, 0x40000000u);
   ASSERT_NE(copy->TextureCache(), nullptr);
-  // The tracks are copies whose keys share the source's key textures.
+  // The tracks are copies whose keys hold the copy's clone, not the source's texture.
   const CAnimTrack* track = copy->Tracks().GetTrack(C3dBaseMaterial::kDiffuseColor);
   ASSERT_NE(track, nullptr);
   ASSERT_NE(track, source->Tracks().GetTrack(C3dBaseMaterial::kDiffuseColor));
   ASSERT_EQ(track->KeyCount(), 2);
-  EXPECT_EQ(ChannelOfKey(*track->Key(0), 0).slot[0], shared);
-  // The source's two channels and two keys, and the copy's two keys.
-  EXPECT_EQ(shared->UseCount(), 6);
+  EXPECT_EQ(ChannelOfKey(*track->Key(0), 0).slot[0], clone);
+  // The source's two channels and two keys.
+  EXPECT_EQ(shared->UseCount(), 4);
+}
+
+// A key's texture is the one the channel shows once the clock reaches the key: shared with the
+// source, an edit made in an editor's working copy would reach the scene's material through it.
+TEST(MaterialCopy, KeyTexturesAreClonedTooAndKeepTheirSharing) {
+  auto* shared = C3dTexture::Create();
+  Material source = Source(shared, C3dTexture::Create());
+  // A third key whose texture no channel holds any more.
+  auto* keyOnly = C3dTexture::Create();
+  keyOnly->SetScale(C3dVector(7, 7, 7));
+  source->SetChannelTexture(keyOnly, C3dBaseMaterial::kDiffuseColor, 0);
+  bool changed = false;
+  ASSERT_EQ(source->SetKey(2.0, changed, C3dBaseMaterial::kDiffuseColor), 0);
+  source->SetChannelTexture(shared, C3dBaseMaterial::kDiffuseColor, 0);
+  Material copy(C3dBaseMaterial::Create());
+  ASSERT_EQ(copy->CopyFrom(*source), 0);
+  const CAnimTrack* track = copy->Tracks().GetTrack(C3dBaseMaterial::kDiffuseColor);
+  ASSERT_NE(track, nullptr);
+  ASSERT_EQ(track->KeyCount(), 3);
+  C3dBaseTexture* clone = copy->GetChannelTexture(C3dBaseMaterial::kDiffuseColor, 0);
+  C3dBaseTexture* keyClone = ChannelOfKey(*track->Key(2), 0).slot[0];
+  EXPECT_EQ(ChannelOfKey(*track->Key(0), 0).slot[0], clone) << "a key and a channel share one clone";
+  EXPECT_EQ(ChannelOfKey(*track->Key(1), 0).slot[0], clone);
+  ASSERT_NE(keyClone, nullptr);
+  EXPECT_NE(keyClone, keyOnly);
+  EXPECT_EQ(keyClone->Scale().x, 7.0);
+  // Every texture the copy holds is its own: edits to them leave the source as it was.
+  for (int32_t i = 0; i < track->KeyCount(); ++i)
+    ChannelOfKey(*track->Key(i), 0).slot[0]->SetScale(C3dVector(3, 3, 3));
+  const CAnimTrack* sourceTrack = source->Tracks().GetTrack(C3dBaseMaterial::kDiffuseColor);
+  EXPECT_EQ(shared->Scale().x, 0.51);
+  EXPECT_EQ(keyOnly->Scale().x, 7.0);
+  EXPECT_EQ(ChannelOfKey(*sourceTrack->Key(2), 0).slot[0], keyOnly);
+  EXPECT_EQ(keyOnly->UseCount(), 1);
+  // Evaluated at the key, the copy shows its own clone of the key's texture.
+  ASSERT_EQ(copy->Evaluate(2.0, changed, -1), 0);
+  EXPECT_EQ(copy->GetChannelTexture(C3dBaseMaterial::kDiffuseColor, 0), keyClone);
 }
 
 TEST(MaterialCopy, EditsToTheCopyLeaveTheSourceAlone) {
@@ -86,7 +124,8 @@ TEST(MaterialCopy, EditsToTheCopyLeaveTheSourceAlone) {
   // Either can go first.
   source.reset();
   EXPECT_EQ(copy->Tracks().GetTrack(C3dBaseMaterial::kDiffuseColor)->KeyCount(), 3);
-  EXPECT_EQ(ChannelOfKey(*copy->Tracks().GetTrack(0)->Key(0), 0).slot[0]->UseCount(), 2);
+  // The copy's clone: its diffuse channel and its three keys.
+  EXPECT_EQ(ChannelOfKey(*copy->Tracks().GetTrack(0)->Key(0), 0).slot[0]->UseCount(), 4);
 }
 
 TEST(MaterialCopy, AFailedCloneIsReportedAndNothingIsShared) {
