@@ -589,6 +589,9 @@ class CTimeRoom : public CPaletteCanvas {
   // A Control drag's first step: the selected keys duplicated, new markers for the copies, which
   // take the old markers' places (the pressed one's too).
   int32_t DuplicateSelectedMarkers(CElement*& pressedMarker, bool proportional);
+  // Parts the keys a drag left on one time (`back` as CKeyDragMath::KeepSelectedKeysApart) and
+  // shows the parted keys' markers where their keys now lie.
+  int32_t KeepDraggedKeysApart(int back);
   // Every shown parameter row's text style again.
   void RestyleShownTrackRows();
   struct KeyMoveExtent;
