@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+class CAnimTrack;
 struct SelectedKeyRecord;
 
 class CKeyDragMath {
@@ -26,4 +27,9 @@ class CKeyDragMath {
   // after it between it and the last. When the pressed record shares the first (last) time, the
   // records before (after) it have no span to stretch in and stay.
   static void Stretch(std::vector<SelectedKeyRecord>& records, size_t pressed, double trackStep);
+  // After a drag: a selected key that landed on the time of another key of the track (within
+  // kTimeTolerance) steps `gap` back the way it came (`back` -1 after a drag to the right, +1 to
+  // the left; never before 0), so that a drag never hides one key under another. Keys are sorted
+  // again; true when any key moved.
+  static bool KeepSelectedKeysApart(CAnimTrack& track, double gap, int back);
 };

@@ -122,9 +122,10 @@ class CTimeRoom : public CPaletteCanvas {
   static constexpr float kMinSecondsPerPixel = 0.002f;
   static constexpr float kSecondsPerPixelRange = 0.2f;
   static constexpr int32_t kStartScalePosition = 15;
-  // The ruler: ticks in its bottom rows every kRulerTickStep pixels (two rows high), twice as far
-  // apart one step higher, four times one step higher still; labels every kRulerLabelStep pixels
-  // from kRulerLabelLeft.
+  // The ruler: labels at round times at least kRulerLabelStep pixels apart, each starting
+  // kRulerLabelLeft pixels in from where an arrow's left edge stands at its time; ticks at the
+  // labels (three steps of kRulerTickRowsPerStep rows high), halfway between them (two steps)
+  // and at finer round times (one step), never closer than half kRulerTickStep pixels.
   static constexpr int32_t kRulerTickStep = 10;
   static constexpr int32_t kRulerTickRowsPerStep = 2;
   static constexpr int32_t kRulerTickSteps = 3;
@@ -552,8 +553,9 @@ class CTimeRoom : public CPaletteCanvas {
   // or the list is rebuilt without the deleted tracks.
   int32_t AfterRepeatModeChange();
   int32_t AfterTracksDeleted();
-  // The curve track's start time and duration for the curve scales (both 0 without one).
-  void CurveScaleSpan(double& start, double& duration) const;
+  // The curve track's start time and duration for the curve scales (both 0 without one); false
+  // without a curve track.
+  bool CurveScaleSpan(double& start, double& duration) const;
   // A scale label with its top-left corner at the point, left out when it overruns the box.
   void DrawScaleLabel(CImage& dest, const char* label, QPoint topLeft, const QRect& box,
                       const QRect& clip) const;
@@ -589,6 +591,9 @@ class CTimeRoom : public CPaletteCanvas {
   // A Control drag's first step: the selected keys duplicated, new markers for the copies, which
   // take the old markers' places (the pressed one's too).
   int32_t DuplicateSelectedMarkers(CElement*& pressedMarker, bool proportional);
+  // Parts the keys a drag left on one time (`back` as CKeyDragMath::KeepSelectedKeysApart) and
+  // shows the parted keys' markers where their keys now lie.
+  int32_t KeepDraggedKeysApart(int back);
   // Every shown parameter row's text style again.
   void RestyleShownTrackRows();
   struct KeyMoveExtent;

@@ -20,11 +20,12 @@ void ScalePixel(CImage& dest, const QRect& clip, int32_t x, int32_t y, uint32_t 
 }
 }  // namespace
 
-void CTimeRoom::CurveScaleSpan(double& start, double& duration) const {
+bool CTimeRoom::CurveScaleSpan(double& start, double& duration) const {
   start = duration = 0.0;
-  if (!CurveRow_ || !CurveRow_->track) return;
+  if (!CurveRow_ || !CurveRow_->track) return false;
   start = CurveRow_->track->StartTime();
   duration = CurveRow_->track->Duration();
+  return true;
 }
 
 void CTimeRoom::DrawScaleLabel(CImage& dest, const char* label, QPoint topLeft, const QRect& box,
@@ -44,7 +45,8 @@ int32_t CTimeRoom::DrawCurveScaleTop(CElement* element, CImage& dest, const QRec
   if (QIsEmpty(clip)) return kResultOK;
   const uint32_t ink = room->CurveScaleStyle_.color;
   double s = 0.0, d = 0.0;
-  room->CurveScaleSpan(s, d);
+  // Without a curve track there are no times to label: the ticks alone.
+  const bool labelled = room->CurveScaleSpan(s, d);
   for (int32_t k = 0;; ++k) {
     const int32_t x = int32_t(std::lround(kTopTickStart + k * kTopTickStep));
     if (x > kTopTickEnd) break;
@@ -52,7 +54,7 @@ int32_t CTimeRoom::DrawCurveScaleTop(CElement* element, CImage& dest, const QRec
       ScalePixel(dest, clip, box.left + x, box.bottom - 1 - i, ink);
   }
   char label[32];
-  for (double x = 1.0; x < box.Width(); x += kTopLabelStep) {
+  for (double x = 1.0; labelled && x < box.Width(); x += kTopLabelStep) {
     std::snprintf(label, sizeof label, "%.1f", (x - 1.0) * d * kTopPerPixel + s);
     room->DrawScaleLabel(dest, label, {box.left + int32_t(x), box.top}, box, clip);
   }
@@ -67,7 +69,7 @@ int32_t CTimeRoom::DrawCurveScaleRight(CElement* element, CImage& dest, const QR
   if (QIsEmpty(clip)) return kResultOK;
   const uint32_t ink = room->CurveScaleStyle_.color;
   double s = 0.0, d = 0.0;
-  room->CurveScaleSpan(s, d);
+  const bool labelled = room->CurveScaleSpan(s, d);
   for (int32_t k = 0;; ++k) {
     const int32_t y = int32_t(std::lround(kRightTickStart - k * kRightTickStep));
     if (y < 0) break;
@@ -76,7 +78,7 @@ int32_t CTimeRoom::DrawCurveScaleRight(CElement* element, CImage& dest, const QR
   }
   char label[32];
   const int32_t height = box.Height();
-  for (double y = height - kLabelRise; y >= 0.0; y -= kRightLabelStep) {
+  for (double y = height - kLabelRise; labelled && y >= 0.0; y -= kRightLabelStep) {
     std::snprintf(label, sizeof label, "%.1f", (height - y - kLabelRise) * d * kRightPerPixel + s);
     room->DrawScaleLabel(dest, label, {box.left + kRightLabelLeft, box.top + int32_t(y)}, box, clip);
   }

@@ -166,6 +166,7 @@ int32_t CTimeRoom::DragKeyMarker(CElement* marker, QPoint pressInMarker, const C
   const QPoint anchor = console->PointerLoc();
   std::unique_ptr<CKeyUndo> undo;
   bool started = false;
+  int32_t draggedBy = 0;
   while (ButtonStillHeld(console)) {
     const QPoint now = console->PointerLoc();
     if (now.x != anchor.x) {
@@ -183,6 +184,7 @@ int32_t CTimeRoom::DragKeyMarker(CElement* marker, QPoint pressInMarker, const C
         }
       }
       const int32_t dx = now.x - anchor.x;
+      draggedBy += dx;
       const int32_t err = proportional ? StretchSelectedKeys(dx, pressed) : MoveSelectedKeys(dx, pressed);
       if (err) return err;
       UpdateIfVisible();
@@ -200,6 +202,8 @@ int32_t CTimeRoom::DragKeyMarker(CElement* marker, QPoint pressInMarker, const C
   console->MoveCursorTo(LocalToQuorlDesktop({m.left + pressInMarker.x, m.top + pressInMarker.y}));
   ResortStripMarkers();
   if (proportional) SelectedKeyList_.clear();
+  if (started)
+    if (int32_t err = KeepDraggedKeysApart(draggedBy > 0 ? -1 : 1)) return err;
 
   if (undo) {
     if (undo->KeyFlags() & CKeyUndo::kMovedKeys) {
@@ -221,6 +225,17 @@ int32_t CTimeRoom::DragKeyMarker(CElement* marker, QPoint pressInMarker, const C
   if (int32_t err = RefreshPreview(true, false)) return err;
   if (int32_t err = UpdateAnimationExtent()) return err;
   return kResultHandled;
+}
+
+int32_t CTimeRoom::KeepDraggedKeysApart(int back) {
+  if (!Clock_ || !(Clock_->framesPerSecond > 0.0)) return kResultOK;
+  // A frame apart: the nearest two keys can be and still both be seen in a movie.
+  const double scale = Clock_->timeScale != 0.0 ? Clock_->timeScale : 1.0;
+  const double gap = scale / Clock_->framesPerSecond;
+  bool moved = false;
+  for (const KeyedTrack& keyed : KeyedTracks_)
+    if (keyed.track && CKeyDragMath::KeepSelectedKeysApart(*keyed.track, gap, back)) moved = true;
+  return moved ? RefreshKeyedRows(true) : kResultOK;
 }
 
 void CTimeRoom::RecordSelectedKeys(CKeyUndo& undo, bool withCopies) {

@@ -18,6 +18,7 @@
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTimeContext.h"
 #include "timeroom/CTimeRoom.h"
+#include "timeroom/RulerSteps.h"
 
 int32_t CTimeRoom::PlaceAtTime(CElement* element, double time, bool follow, double fraction, bool redraw) {
   if (!element || SecondsPerPixel_ <= 0.0f) return kResultOK;
@@ -319,25 +320,35 @@ int32_t CTimeRoom::DrawTimescale(CElement* element, CImage& dest, const QRect& a
   if (QIsEmpty(clip)) return kResultOK;
   const CFoStyle& style = room->TimescaleStyle_;
   const uint32_t ink = 0xFF000000u | (style.color & 0x00FFFFFFu);
+  const double perPixel = room->SecondsPerPixel_;
+  // Time t stands under the centre of an arrow placed at t: `first` pixels in, less the scroll.
   const int32_t first = room->ArrowHalfWidth_ - 1;
-  for (int32_t step = 0; step < kRulerTickSteps; ++step) {
-    const int32_t spacing = kRulerTickStep << step;
-    const int32_t bottom = box.bottom - step * kRulerTickRowsPerStep;
-    for (int32_t y = bottom - kRulerTickRowsPerStep; y < bottom; ++y) {
-      if (y < clip.top || y >= clip.bottom) continue;
-      for (int32_t x = box.left + first; x < box.right; x += spacing)
-        if (x >= clip.left && x < clip.right) dest.SetPixel(x, y, ink);
-    }
-  }
-  char label[32];
-  for (int32_t x = kRulerLabelLeft; x < box.Width(); x += kRulerLabelStep) {
-    std::snprintf(label, sizeof label, "%.1f",
-                  double(x - kRulerLabelLeft + room->ScrollX_) * room->SecondsPerPixel_);
-    const QRect size = style.Bounds(label);
-    // A label that would be cut by the ruler's end is left out rather than shown in part.
-    if (x + size.Width() > box.Width()) break;
+  const int32_t scroll = room->ScrollX_;
+  const RulerSteps steps = RulerSteps::At(perPixel, kRulerLabelStep, kRulerTickStep / 2);
+  auto pixelOf = [&](double t) { return first + int32_t(std::floor(t / perPixel + 0.5)) - scroll; };
+  // Each time on the ruler from the left end to the right, a step apart.
+  auto forEachTime = [&](double step, const auto& at) {
+    if (!(step > 0.0)) return;
+    const double from = std::max(0.0, (scroll - first) * perPixel);
+    const double to = (scroll - first + box.Width()) * perPixel;
+    for (double k = std::ceil(from / step - 1e-9); k * step <= to + 1e-9; k += 1.0) at(k * step);
+  };
+  const double levels[kRulerTickSteps] = {steps.minor, steps.mid, steps.label};
+  for (int32_t level = 0; level < kRulerTickSteps; ++level)
+    forEachTime(levels[level], [&](double t) {
+      const int32_t x = box.left + pixelOf(t);
+      if (x < clip.left || x >= clip.right) return;
+      for (int32_t y = box.bottom - (level + 1) * kRulerTickRowsPerStep; y < box.bottom; ++y)
+        if (y >= clip.top && y < clip.bottom) dest.SetPixel(x, y, ink);
+    });
+  forEachTime(steps.label, [&](double t) {
+    const std::string label = steps.Label(t);
+    const QRect size = style.Bounds(label.c_str());
+    const int32_t x = pixelOf(t) - (first - kRulerLabelLeft);
+    // A label that would be cut by either end of the ruler is left out rather than shown in part.
+    if (x < 0 || x + size.Width() > box.Width()) return;
     const QRect at{box.left + x, box.top, box.left + x + size.Width(), box.top + size.Height()};
-    style.Draw(dest, label, at, clip);
-  }
+    style.Draw(dest, label.c_str(), at, clip);
+  });
   return kResultOK;
 }

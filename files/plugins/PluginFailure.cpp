@@ -20,6 +20,24 @@ std::string PluginTargetFolder(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The program's word for why the system refused to make a file.
+int32_t PluginCreateRefusal(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return kResultFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return kResultNoPermission;
+    case ENOSPC:
+    case EDQUOT:
+      return kResultDiskFull;
+    default:
+      return 0;
+  }
+}
+
 // Results that say all there is to say.
 bool PluginResultSaysAll(int32_t result) {
   return result == TN_OK || result == TN_ERR_CANCELLED || result == TN_ERR_NO_MEMORY;
@@ -46,7 +64,18 @@ int32_t PluginWriteFailure(int32_t result, const std::string& path) {
   if (faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0 &&
       faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
     return kResultNoPermission;
+  // A folder that looks writable may still refuse a new file (the system's own folders, /proc
+  // and /sys, answer "no such file" or "permission denied"): ask the system by making the file,
+  // when it is not there, and taking it away again.
+  const int made = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (made >= 0) {
+    close(made);
+    unlink(path.c_str());
+  } else if (errno != EEXIST) {
+    if (const int32_t refusal = PluginCreateRefusal(errno)) return refusal;
+  }
+  // Only a file system that has blocks can be full: the system's own report none at all.
   struct statvfs room {};
-  if (statvfs(folder.c_str(), &room) == 0 && room.f_bavail == 0) return kResultDiskFull;
+  if (statvfs(folder.c_str(), &room) == 0 && room.f_blocks > 0 && room.f_bavail == 0) return kResultDiskFull;
   return result;
 }

@@ -304,3 +304,41 @@ TEST(Journey, TrackingATargetFromTheCameraEditorAimsTheViewAtOnce) {
   j.Shot("3-tracking");
   EXPECT_EQ(j.Quit(), 0);
 }
+
+// With times shown as frame numbers the control palette's read-out is left-aligned: it starts
+// no nearer the palette's edge than the buttons above it do.
+TEST(Journey, TheFrameReadOutStandsClearOfTheControlPalettesEdge) {
+  Journey j("time_frame_readout");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect palette = j.Canvas("control palette");
+  const QRect element = j.Element("control palette", "smpte");
+  const QRect row{palette.left, element.top, palette.right, element.bottom};
+  // The leftmost column of the read-out's dark text, or -1.
+  auto firstInk = [&](const CImage& s) {
+    for (int32_t x = row.left; x < row.right; ++x)
+      for (int32_t y = row.top; y < row.bottom; ++y) {
+        const uint32_t p = s.Pixel(x, y);
+        if (((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80) return x;
+      }
+    return -1;
+  };
+  ASSERT_TRUE(j.WaitUntilStill(row));
+  const CImage timeCode = j.Screen();
+  ASSERT_GE(firstInk(timeCode), 0) << "no time read-out";
+  ASSERT_TRUE(j.MenuCommand("Render", "Animation Setup"));
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return AnimationSetupUp(j, s); }));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("edit time")));
+  j.Click("edit time", "check frames");
+  j.Click("edit time", "ok");
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return !AnimationSetupUp(j, s); }));
+  ASSERT_TRUE(j.WaitForChange(timeCode, row)) << "the read-out did not change to a frame number";
+  ASSERT_TRUE(j.WaitUntilStill(row));
+  const CImage frames = j.Screen();
+  j.Shot("1-frame-number");
+  const int32_t ink = firstInk(frames);
+  ASSERT_GE(ink, 0) << "no frame read-out";
+  const int32_t buttons = j.Element("control palette", "render all button").left;
+  EXPECT_GE(ink, buttons) << "the read-out starts " << ink - palette.left
+                          << " pixels from the palette's edge: " << j.Keep("readout", frames, row);
+  EXPECT_EQ(j.Quit(), 0);
+}

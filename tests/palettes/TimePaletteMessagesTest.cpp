@@ -284,10 +284,11 @@ TEST(TimePaletteMessages, HoverHelpFollowsThePointerWithAltsThirdLine) {
     bool alt;
     std::string top, bottom;
   } cases[] = {
-      {"play", "play", false, "12Play", "10Play the working range; click to stop"},
+      {"play", "play", false, "12Play", "10Play; on the rendered picture: Make Movie"},
       {"delete key", "del key", false, "12Delete Key", "10Click: delete keys here; hold: choose"},
       {"delete key with Alt", "del key", true, "12Delete Key", "10Shift deletes whole tracks"},
-      {"play with Alt has no third line", "play", true, "12Play", "10Play the working range; click to stop"},
+      {"play with Alt has no third line", "play", true, "12Play",
+       "10Play; on the rendered picture: Make Movie"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

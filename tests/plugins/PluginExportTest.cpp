@@ -1,6 +1,12 @@
 // Still images and movies through the writer plug-ins: the save dialog's path, the block fields
 // each message carries, and the rows and frames as the writer receives them.
+#include <fcntl.h>
+
+#include <cerrno>
+
 #include "PluginFixture.h"
+#include "files/plugins/PluginFailure.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 
@@ -192,3 +198,38 @@ TEST_F(PluginExportTest, MovieFramesAndTheCompressionText) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the system answers when asked to make the file (or, before that, whether its folder may
+// be written at all): the reason a failed write is to be given.
+int32_t ExportSystemsReason(const std::string& path) {
+  const std::string folder = fs::path(path).parent_path().string();
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return kResultNoPermission;
+  const int made = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (made >= 0) {
+    close(made);
+    unlink(path.c_str());
+    return 0;
+  }
+  return errno == ENOENT ? kResultFileNotFound : errno == EACCES || errno == EPERM ? kResultNoPermission : 0;
+}
+
+}  // namespace
+
+TEST(PluginWriteFailure, AFileTheSystemsOwnFoldersRefuseIsGivenTheSystemsReasonNotAFullDisk) {
+  // The system's own folders have no room to count and take no new file: a writer's failed write
+  // there is the system's refusal, never a full disk.
+  for (const char* path : {"/proc/m.mp4", "/sys/m.mp4"}) {
+    SCOPED_TRACE(path);
+    if (!fs::is_directory(fs::path(path).parent_path())) continue;
+    const int32_t reason = ExportSystemsReason(path);
+    ASSERT_NE(reason, 0) << "the system made the file";
+    EXPECT_EQ(PluginWriteFailure(TN_ERR_IO, path), reason);
+  }
+  // A folder that is there and writable leaves the writer's own word, and no file behind.
+  QuorlTempDir dir;
+  const std::string path = dir.Path() + "/m.mp4";
+  EXPECT_EQ(PluginWriteFailure(TN_ERR_IO, path), TN_ERR_IO);
+  EXPECT_FALSE(fs::exists(path));
+}

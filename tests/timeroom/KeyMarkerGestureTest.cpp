@@ -53,6 +53,7 @@ class KeyMarkerGestureTest : public TimeRoomDriveTest {
           }
           CAnimTrack* track = listed.track;
           const double scale = clock.timeScale;
+          framesPerSecond_ = clock.framesPerSecond;
           s.WaitMs(30).Then([&, track, scale](CConsole&) {
             check(track, scale);
             checked = true;
@@ -61,6 +62,9 @@ class KeyMarkerGestureTest : public TimeRoomDriveTest {
         3000);
     EXPECT_TRUE(checked);
   }
+
+  // The clock's frame rate in the last run.
+  double framesPerSecond_ = 0.0;
 };
 
 TEST_F(KeyMarkerGestureTest, ShiftTogglesAPressedKeyAndAStillPressSelectsItAlone) {
@@ -110,6 +114,38 @@ TEST_F(KeyMarkerGestureTest, OptionStretchesOnlyWhenMoreThanOneKeyWasSelected) {
       const double start[] = {1.0, 2.0, 3.0};
       std::vector<double> want;
       for (size_t i = 0; i < 3; ++i) want.push_back(start[i] + c.clockSteps[i] * scale);
+      ExpectTimesNear(KeyTimes(track), want);
+    });
+  }
+}
+
+TEST_F(KeyMarkerGestureTest, AKeyDraggedOntoAnotherStopsAFrameShortAndKeepsEveryKey) {
+  // Keys at 1, 2 and 3 s; 100 pixels are 1 clock second. Times below are in clock seconds, `f`
+  // standing for frames: a key kept a frame short lies at that time plus `frames` frames.
+  const struct {
+    const char* what;
+    std::vector<MarkerPress> presses;
+    std::vector<double> seconds;
+    std::vector<double> frames;
+  } cases[] = {
+      {"the middle key dragged right onto the last", {{1, 0, 100}}, {1.0, 3.0, 3.0}, {0, -1, 0}},
+      {"the middle key dragged left onto the first", {{1, 0, -100}}, {1.0, 1.0, 3.0}, {0, 1, 0}},
+      {"the first two dragged together past time 0",
+       {{0, 0, 0}, {1, kModShift, -250}},
+       {0.0, 0.0, 3.0},
+       {0, 1, 0}},
+      {"a key dragged near another, not onto it, stays where it was dropped",
+       {{1, 0, 90}},
+       {1.0, 2.9, 3.0},
+       {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunPresses(c.presses, [&](CAnimTrack* track, double scale) {
+      ASSERT_GT(framesPerSecond_, 0.0);
+      std::vector<double> want;
+      for (size_t i = 0; i < c.seconds.size(); ++i)
+        want.push_back((c.seconds[i] + c.frames[i] / framesPerSecond_) * scale);
       ExpectTimesNear(KeyTimes(track), want);
     });
   }

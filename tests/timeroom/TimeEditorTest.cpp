@@ -60,12 +60,12 @@ class TimeEditorTest : public ::testing::Test, public TimeRoomProgram {
   int32_t opened = -1;
 };
 
-TEST_F(TimeEditorTest, TypedValuesAreHeldToTheirFieldsBoundsWithABeep) {
+TEST_F(TimeEditorTest, TypedValuesStayAsTypedAndAreHeldToTheirFieldsBoundsWhenLeft) {
   struct Case {
     const char* what;
     int32_t field;
     std::string typed;
-    std::string shown;
+    std::string shown;  // once the field is left by Tab
     bool beeps;
   };
   const Case cases[] = {
@@ -76,13 +76,16 @@ TEST_F(TimeEditorTest, TypedValuesAreHeldToTheirFieldsBoundsWithABeep) {
       {"a negative minute", CTimeEditor::kCurMinute, "-1", "00", true},
       {"a rate of 0", CTimeEditor::kFps, "0", "1", true},
       {"a rate of 1000", CTimeEditor::kFps, "1000", "999", true},
+      // On its way "1e3" is beyond the rates; it must not be rewritten for "08" to replace.
+      {"a rate of 1e308", CTimeEditor::kFps, "1e308", "999", true},
       {"100 hours of duration", CTimeEditor::kDurHour, "100", "99", true},
       {"a frame number past the last", CTimeEditor::kDurNumber, "100000", "99999", true},
   };
-  std::vector<std::string> shown(std::size(cases));
-  std::vector<int32_t> beeps(std::size(cases), -1);
+  std::vector<std::string> typed(std::size(cases)), shown(std::size(cases));
+  std::vector<int32_t> beeps(std::size(cases), -1), beepsTyping(std::size(cases), -1);
+  double rate = 0.0;
   WithEditor([](CTimeContext& clock) { clock.SetFrameRate(15.0); },
-             [&](CTimeEditor& e, CTimeContext&) {
+             [&](CTimeEditor& e, CTimeContext& clock) {
                CScriptDriver s = Script();
                for (size_t i = 0; i < std::size(cases); ++i) {
                  const Case& c = cases[i];
@@ -92,19 +95,28 @@ TEST_F(TimeEditorTest, TypedValuesAreHeldToTheirFieldsBoundsWithABeep) {
                    *before = headless->Beeps();
                  });
                  Type(s, c.typed);
-                 s.WaitMs(30).Then([&e, &shown, &beeps, i, c, before, this](CConsole&) {
+                 s.WaitMs(30).Then([&e, &typed, &beepsTyping, i, c, before, this](CConsole&) {
+                   typed[i] = Text(e, c.field);
+                   beepsTyping[i] = headless->Beeps() - *before;
+                 });
+                 s.Key(kVkTab, '\t').WaitMs(30).Then([&e, &shown, &beeps, i, c, before, this](CConsole&) {
                    shown[i] = Text(e, c.field);
                    beeps[i] = headless->Beeps() - *before;
                  });
                }
+               // OK takes the last rate held.
+               s.Key(kVkReturn, '\r').WaitMs(150).Then([&](CConsole&) { rate = clock.framesPerSecond; });
              },
-             1500);
+             2500);
   EXPECT_EQ(opened, 26);
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(typed[i], cases[i].typed) << "the value on its way was changed";
+    EXPECT_EQ(beepsTyping[i], 0) << "a beep while typing";
     EXPECT_EQ(shown[i], cases[i].shown);
     EXPECT_EQ(beeps[i] > 0, cases[i].beeps) << beeps[i] << " beeps";
   }
+  EXPECT_EQ(rate, 999.0);
 }
 
 TEST_F(TimeEditorTest, ValuesDriveTheirRecordsAndTheOtherFields) {

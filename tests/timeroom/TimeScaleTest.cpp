@@ -1,6 +1,7 @@
 // The time room's ruler and transport in the program on the headless backend: the scale
 // indicator's range and its Option-click, the drags of the three arrows with their stops, the
-// drawer buttons, the held stepping, and the ruler's picture at two scroll positions.
+// drawer buttons, the held stepping, and the ruler: round labels at every scale, its ticks and
+// labels at their times at two scroll positions.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "TimeRoomDriveFixture.h"
 #include "quorl/CTxElement.h"
+#include "timeroom/RulerSteps.h"
 
 namespace {
 
@@ -400,14 +402,40 @@ TEST_F(TimeRoomDriveTest, FollowingTheCurrentTimeScrollsTheRulerAndDropsTheSelec
   });
 }
 
-TEST_F(TimeRoomDriveTest, TheRulerDrawsTicksFromTheArrowCentreAndLabelsByScroll) {
-  std::vector<std::string> failures;
+TEST(TimeRoomScale, TheRulerLabelsRoundTimesFarEnoughApartAtEveryScale) {
+  const struct {
+    double secondsPerPixel;
+    double label;        // seconds from one label to the next
+    const char* second;  // the label after "0..."
+  } cases[] = {
+      {0.002, 0.1, "0.1"},                          // the scale indicator's left end
+      {0.0025, 0.1, "0.1"},                         // where a label every 40 pixels repeated "0.1 0.2 0.2"
+      {0.01, 0.5, "0.5"},                           // the scale the room opens with
+      {0.0205, 1.0, "1.0"},  {0.19, 10.0, "10.0"},  // where labels went 0.0 7.6 15.2
+      {0.202, 10.0, "10.0"},                        // the right end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.secondsPerPixel);
+    const RulerSteps steps = RulerSteps::At(c.secondsPerPixel, CTimeRoom::kRulerLabelStep, 5);
+    EXPECT_NEAR(steps.label, c.label, 1e-9);
+    EXPECT_GE(steps.label / c.secondsPerPixel, CTimeRoom::kRulerLabelStep - 1e-6) << "labels crowd";
+    EXPECT_EQ(steps.Label(steps.label), c.second);
+    EXPECT_EQ(steps.Label(-0.0), steps.Label(0.0)) << "time 0 reached from below the ruler's start";
+    EXPECT_EQ(steps.Label(0.0).find('-'), std::string::npos);
+    // Every label of a long ruler reads differently from the one before it.
+    for (int32_t k = 1; k < 200; ++k)
+      ASSERT_NE(steps.Label(k * steps.label), steps.Label((k - 1) * steps.label)) << "label " << k;
+  }
+}
+
+TEST_F(TimeRoomDriveTest, TheRulersTicksAndLabelsStandAtTheirTimesAndFollowTheScroll) {
   RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext&) {
     CElement* ruler = nullptr;
     room.FindByName("timescale image", &ruler);
     ASSERT_NE(ruler, nullptr);
     const QRect box = ruler->PhLocation();
     const int32_t first = (Image(room, "timescale selection arrow")->Location().Width() >> 1);
+    room.SetSecondsPerPixel(0.01f);  // labels every 0.5 s, 50 pixels; short ticks every 0.1 s
     auto draw = [&](int32_t scroll) {
       room.SetScrollX(scroll);
       CImage picture(room.Local().Width(), room.Local().Height());
@@ -417,37 +445,36 @@ TEST_F(TimeRoomDriveTest, TheRulerDrawsTicksFromTheArrowCentreAndLabelsByScroll)
     };
     const CImage at0 = draw(0), at37 = draw(37);
     const uint32_t ink = at0.Pixel(box.left + first, box.bottom - 1);
-    ASSERT_NE(ink, 0u);
-    // Ticks: every 10 pixels two high, every 20 four high, every 40 six high; none between.
-    for (int32_t k = 0; k < 8; ++k) {
+    ASSERT_NE(ink, 0u) << "no tick at time 0";
+    // Ticks: every 0.1 s two rows high, every 0.5 s (a label's) six; none between.
+    for (int32_t k = 0; k < 12; ++k) {
       const int32_t x = box.left + first + 10 * k;
       for (int32_t row = 1; row <= 7; ++row) {
-        const bool want = row <= 2 || (row <= 4 && k % 2 == 0) || (row <= 6 && k % 4 == 0);
+        const bool want = row <= 2 || (row <= 6 && k % 5 == 0);
         EXPECT_EQ(at0.Pixel(x, box.bottom - row) == ink, want) << "tick " << k << " row " << row;
         EXPECT_NE(at0.Pixel(x + 5, box.bottom - row), ink) << "between ticks " << k;
-        // The ticks do not move with the scroll.
-        EXPECT_EQ(at37.Pixel(x, box.bottom - row), at0.Pixel(x, box.bottom - row));
+        // Scrolled by 37 pixels, the tick of each time stands 37 pixels further left.
+        if (x - 37 >= box.left) {
+          EXPECT_EQ(at37.Pixel(x - 37, box.bottom - row), at0.Pixel(x, box.bottom - row)) << "tick " << k;
+        }
       }
     }
-    // Labels: "0.0" at 3, "0.4" at 43; scrolled by 37 pixels the first reads "0.4" (0.37).
-    int32_t labelInk = 0, same = 0, differs = 0;
+    // The label of 1.0 s starts just left of its tick, and moves with it.
+    const int32_t label = box.left + first + 100 - (first - CTimeRoom::kRulerLabelLeft);
+    int32_t labelInk = 0, same = 0;
     for (int32_t y = box.top; y < box.bottom - 6; ++y)
-      for (int32_t x = 0; x < 30; ++x) {
-        const uint32_t shifted = at37.Pixel(box.left + 3 + x, y);
-        labelInk += shifted != 0;
-        same += shifted == at0.Pixel(box.left + 43 + x, y);
-        differs += shifted != at0.Pixel(box.left + 3 + x, y);
+      for (int32_t x = 0; x < 20; ++x) {
+        labelInk += at0.Pixel(label + x, y) != 0;
+        same += at37.Pixel(label - 37 + x, y) == at0.Pixel(label + x, y);
       }
-    EXPECT_GT(labelInk, 10);
-    EXPECT_EQ(same, 30 * (box.Height() - 6));
-    EXPECT_GT(differs, 5);
-    // The last label is left out rather than cut by the ruler's end.
-    const int32_t lastLabel = 3 + (box.Width() - 1 - 3) / 40 * 40;
-    int32_t cut = 0;
-    for (int32_t y = box.top; y < box.bottom - 6; ++y)
-      for (int32_t x = box.left + lastLabel; x < box.right; ++x) cut += at0.Pixel(x, y) != 0;
-    EXPECT_EQ(cut, 0) << "a label at " << lastLabel << " of " << box.Width();
-    // Nothing is drawn outside the ruler.
+    EXPECT_GT(labelInk, 10) << "no label at 1.0 s";
+    EXPECT_EQ(same, 20 * (box.Height() - 6)) << "the label did not move with its tick";
+    // No label is cut by either end of the ruler, and nothing is drawn outside it.
+    for (const CImage* picture : {&at0, &at37})
+      for (int32_t y = box.top; y < box.bottom - 6; ++y) {
+        EXPECT_EQ(picture->Pixel(box.right - 1, y), 0u) << "a label cut at the right end";
+        EXPECT_EQ(picture->Pixel(box.left, y), 0u) << "a label cut at the left end";
+      }
     EXPECT_EQ(at0.Pixel(box.left - 1, box.bottom - 1), 0u);
     EXPECT_EQ(at0.Pixel(box.left + first, box.bottom), 0u);
   });

@@ -16,6 +16,7 @@
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CCanvasResources.h"
 #include "quorl/CImElement.h"
+#include "quorl/CTxElement.h"
 
 namespace {
 
@@ -309,6 +310,46 @@ TEST(TrackListOptions, OpeningAndClosingTheRoomKeepsTheDocumentsHiddenStates) {
 }  // namespace
 
 namespace {
+
+// Without a curve track the scales have no times to show: ticks only, no row of "0.0"; with one
+// the labels come back.
+TEST(TrackListOptions, TheCurveScalesLabelOnlyTheTimesOfAChosenCurveTrack) {
+  TimeRoomProgram program;
+  program.RunRoom([&](CDocWindow& w) {
+    C3dObject* object = AddAnimated(w, {0.0, 2.0});
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(w.RebuildObjectLists(true), 0);
+    ASSERT_EQ(program.OpenRoom(), 26);
+    CTimeRoom& room = *program.Room();
+    // Ink of the labels: above the top scale's ticks (5 rows), right of the right scale's (5).
+    auto labelInk = [&] {
+      int32_t ink = 0;
+      for (const char* name : {"curve scale area top", "curve scale area right"}) {
+        CElement* scale = nullptr;
+        room.FindByName(name, &scale);
+        EXPECT_NE(scale, nullptr) << name;
+        if (!scale) continue;
+        const QRect box = scale->PhLocation();
+        CImage picture(box.right + 1, box.bottom + 1);
+        picture.SetIVs(0);
+        const bool top = std::string(name).find("top") != std::string::npos;
+        EXPECT_EQ(top ? CTimeRoom::DrawCurveScaleTop(scale, picture, picture.Bounds())
+                      : CTimeRoom::DrawCurveScaleRight(scale, picture, picture.Bounds()),
+                  0);
+        for (int32_t y = box.top; y < (top ? box.bottom - 5 : box.bottom); ++y)
+          for (int32_t x = top ? box.left : box.left + 5; x < box.right; ++x) ink += picture.Pixel(x, y) != 0;
+      }
+      return ink;
+    };
+    ASSERT_EQ(room.CurveRow(), nullptr);
+    EXPECT_EQ(labelInk(), 0) << "labels with no curve track chosen";
+    CElement* rowElement = RowElementFor(room, object, PositionTrack(object));
+    ASSERT_NE(rowElement, nullptr);
+    room.SelectCurveRow(dynamic_cast<CTxElement*>(CTimeRoom::RowPart(rowElement, CTimeRoom::kRowText)));
+    ASSERT_NE(room.CurveRow(), nullptr);
+    EXPECT_GT(labelInk(), 20) << "no labels for the chosen curve track";
+  });
+}
 
 TEST(TrackListOptions, TheRightCurveScaleRepeatsItsTickLengths) {
   const struct {

@@ -114,7 +114,7 @@ int32_t CTimeEditor::SetupFromResource(CResourceEnv* env) {
   for (int32_t i = 0; i < kFieldCount; ++i) {
     CElement* element = nullptr;
     // A field whose element the layout lacks is left out of every display step.
-    if (BindElement(this, kFieldNames[i], TextFieldButtonDown, TimeFieldPointerProc, TimeFieldKeyProc) !=
+    if (BindElement(this, kFieldNames[i], TimeFieldButtonDown, TimeFieldPointerProc, TimeFieldKeyProc) !=
         kResultOK)
       continue;
     FindByName(kFieldNames[i], &element);
@@ -147,6 +147,7 @@ int32_t CTimeEditor::CreateTextField(CElement* element, CEditFieldList& list) {
 
 int32_t CTimeEditor::LoadFromDocument() {
   active_ = firstText_;
+  heldField_ = -1;
   DefocusTextEdits(Root());
   if (CEditField* first = FieldAt(kCurHour)) {
     first->Focus(true);
@@ -322,6 +323,7 @@ int32_t CTimeEditor::HandleElementMessage(CElementMessage& message) {
     return kResultHandled;
   }
   if (message.NameIs("ok")) {
+    HoldLeftField();
     EndModal();
     const CTimeContext* clock = Clock();
     const double shownTime = clock ? clock->documentTime : 0.0;
@@ -339,6 +341,7 @@ int32_t CTimeEditor::HandleElementMessage(CElementMessage& message) {
 }
 
 int32_t CTimeEditor::PopUpTextModeMenu(QPoint where) {
+  HoldLeftField();
   std::unique_ptr<CMenuTable> menu;
   if (CMenuTable::Create(Environment(), kTextModeMenu, menu) != kResultOK) return kResultHandled;
   if (menu->BuildPopup() != kResultOK) return kResultHandled;

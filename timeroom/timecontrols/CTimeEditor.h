@@ -81,6 +81,9 @@ class CTimeEditor : public CPaletteCanvas {
   int32_t HandleElementMessage(CElementMessage& message) override;
 
   static int32_t TimeFieldKeyProc(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  // A click on a field: the field left for it shows the value it was held to, then the clicked
+  // one takes the focus.
+  static int32_t TimeFieldButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t TimeFieldPointerProc(CElement* element, CElement** out, QPoint where, const CEvent& event);
 
   // Conversions at a frame rate.
@@ -123,7 +126,12 @@ class CTimeEditor : public CPaletteCanvas {
   void ShowRecord(const TimeRecord& record, int32_t firstField);
   void ShowCheck(int32_t check, bool shown, bool redraw);
   // The "text edit" message of a field: the typed value held to the field's bounds and taken.
+  // The field goes on showing what is typed; a value beyond the bounds shows as held once the
+  // field is left (HoldLeftField).
   void TakeFieldValue(const char* name);
+  // The field that is left, when what it shows lies beyond its bounds: it shows the value it was
+  // held to, with a beep.
+  void HoldLeftField();
   int32_t PopUpTextModeMenu(QPoint where);
 
   CUIController* controller_;
@@ -143,4 +151,7 @@ class CTimeEditor : public CPaletteCanvas {
   CElement* active_ = nullptr;
   // What the last key left in the field that sent the "text edit" message.
   double enteredValue_ = 0.0;
+  // The field whose typed text lies beyond its bounds (-1: none) and the value taken for it.
+  int32_t heldField_ = -1;
+  double heldValue_ = 0.0;
 };

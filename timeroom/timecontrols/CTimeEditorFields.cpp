@@ -42,6 +42,7 @@ int32_t CTimeEditor::TimeFieldKeyProc(CElement* element, CElement** out, QPoint,
   const bool shift = event.modifiers & kModShift, alt = event.modifiers & kModOption;
   const bool command = event.modifiers & (kModControl | kModCommand);
   if (MovesToNextField(event, *field)) {
+    self->HoldLeftField();
     // Shift+Tab goes back; a point always moves on.
     const bool tab = event.character ? event.character == '\t' : event.key == kVkTab;
     FocusTextEditBeside(self->Root(), shift && tab);
@@ -58,6 +59,21 @@ int32_t CTimeEditor::TimeFieldKeyProc(CElement* element, CElement** out, QPoint,
   notice.data[0] = field->TextLength() > 0 ? 1 : 0;
   self->enteredValue_ = field->GetNumber();
   return element->Notification(notice.kind, &notice);
+}
+
+int32_t CTimeEditor::TimeFieldButtonDown(CElement* element, CElement** out, QPoint where,
+                                         const CEvent& event) {
+  if (CTimeEditor* self = Of(element))
+    if (self->FieldElement(self->heldField_) != element) self->HoldLeftField();
+  return TextFieldButtonDown(element, out, where, event);
+}
+
+void CTimeEditor::HoldLeftField() {
+  const int32_t index = heldField_;
+  heldField_ = -1;
+  if (index < 0) return;
+  ShowValue(index, heldValue_);
+  QuorlBeep_();
 }
 
 int32_t CTimeEditor::TimeFieldPointerProc(CElement* element, CElement**, QPoint where, const CEvent&) {
@@ -158,8 +174,12 @@ void CTimeEditor::TakeFieldValue(const char* name) {
       for (int32_t f = kDurHour; f < kDurNumber; ++f) ShowValue(f, partOf(duration_, f - kDurHour));
       break;
   }
+  // The text stays as typed while the field has the focus: a value on its way ("1e3" of "1e308")
+  // is no value to correct, and a rewritten, selected text would be replaced by the next key.
   if (corrected) {
-    ShowValue(index, v);
-    QuorlBeep_();
+    heldField_ = index;
+    heldValue_ = v;
+  } else if (heldField_ == index) {
+    heldField_ = -1;
   }
 }
