@@ -318,6 +318,10 @@ class CDocWindow : public CPaletteCanvas,
   // key, which is taken, or a press while the program is in front, which stays for what was
   // pressed.
   bool LookForRenderStop();
+  // Whether the second press of a double click on what asked for the render comes within the
+  // double-click time of the first (a render that ended first waits out the rest): the press
+  // stays queued for what was clicked twice.
+  bool SecondPressComes();
   // The render buttons and the other tool elements; 26 handled, 0 not this window's.
   int32_t HandleToolElement(CElementMessage& message);
   int32_t HandleElementMessage(CElementMessage& message) override;
