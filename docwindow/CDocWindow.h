@@ -441,7 +441,8 @@ class CDocWindow : public CPaletteCanvas,
   int32_t ReadDocument(CResourceEnv& file, bool merge, CElementTable& table, int32_t mode);
   int32_t ReadOlderDocument(CResourceEnv& file, bool merge, CElementTable& table, int32_t mode);
   int32_t LoadImageWithScene(const CFileSp& file);
-  int32_t PrepareLoadedDocument(bool flat);
+  // `shownView`: the standard view to show (-1: the one the cameras' flags give, else the director's).
+  int32_t PrepareLoadedDocument(bool flat, int32_t shownView = -1);
   int32_t LoadDefaultPicture() override;
   int32_t LoadDefaultCloudTextures() override;
   // On a new window: the old one's views, (with "copy sky") sky and sun, and clipboards.
@@ -616,6 +617,8 @@ class CDocWindow : public CPaletteCanvas,
   std::unique_ptr<CCameraUndo> cameraUndo_;
   // The standard view each memory dot was stored from; the document file carries them.
   CDocSettings::DotSources dotSources_{-1, -1, -1, -1, -1, -1, -1, -1};
+  // The standard view the document just read was saved in, -1 when its file does not say.
+  int32_t savedView_ = -1;
   int32_t trackballMode_ = 0;
   bool cameraDragging_ = false;
 

@@ -163,6 +163,7 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
   }
   CElementTable table;
   bool flat = false;
+  savedView_ = -1;
   if (result == 0) result = ReadFileInto(file, merge, mode, table, flat, !merge);
   if (result == 0 && merge) {
     // One sky and one sun stay: the document's (mode 1) or the file's (mode 2).
@@ -187,7 +188,13 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
     filePath_ = file.PathString();
     title_ = DocumentTitleOf(file.PathString());
   }
-  if (result == 0) result = PrepareLoadedDocument(flat);
+  // An open shows the view the file was saved in; a merge leaves the one the scene shows.
+  int32_t view = savedView_;
+  if (merge) {
+    const auto shown = std::find(kept.standard.begin(), kept.standard.begin() + kStandardViews, kept.view);
+    view = shown == kept.standard.begin() + kStandardViews ? -1 : int32_t(shown - kept.standard.begin());
+  }
+  if (result == 0) result = PrepareLoadedDocument(flat, view);
   // The file's objects joined the scene: a change the user saves or lets go, like any edit.
   if (result == 0 && merge) docFlags_ |= kDocChanged;
   if (replacing) C3dCImageList::FinishReplacingShared(result == 0);
@@ -335,10 +342,12 @@ int32_t CDocWindow::ReadDocument(CResourceEnv& file, bool merge, CElementTable& 
   if (int32_t err = LoadScene(table, file, mode == 0 ? kLoadOpen : kLoadMerge)) return err;
   if (merge) return 0;
   // A settings entry that cannot be read is not reported; its dots then know no view of their own.
-  if (settings_.ReadEntry(file, model_.Clock()) == kResultOK)
+  if (settings_.ReadEntry(file, model_.Clock()) == kResultOK) {
     dotSources_ = settings_.StoredDotSources();
-  else
+    savedView_ = settings_.StoredShownView();
+  } else {
     dotSources_.fill(-1);
+  }
   if (settings_.Record().renderFlags != 0) renderSettings_.options = settings_.Record().renderFlags;
   return 0;
 }
@@ -394,7 +403,7 @@ int32_t CDocWindow::LoadDefaultPicture() {
   return 0;
 }
 
-int32_t CDocWindow::PrepareLoadedDocument(bool flat) {
+int32_t CDocWindow::PrepareLoadedDocument(bool flat, int32_t shownView) {
   CAppl* appl = CAppl::Appl();
   const bool setBusy = appl && !appl->PointerBusy();
   if (setBusy) appl->SetPointerBusy();
@@ -477,6 +486,8 @@ int32_t CDocWindow::PrepareLoadedDocument(bool flat) {
   }
   renderSettings_.sky = sky_;
 
+  if (shownView >= 0 && shownView < kStandardViews && standard_[size_t(shownView)])
+    candidate = standard_[size_t(shownView)];
   SetViewCamera(candidate ? candidate : standard_[kDirectorCamera]);
   UpdateViewProjection();
   if (wire_) wire_->SetViewCamera(ViewCamera());

@@ -826,6 +826,46 @@ TEST(DocFileStanding, AnEarlierDocumentsUnnamedSkyAndSunAreTheOnesItKeeps) {
   }
 }
 
+// The view a document was saved with comes back with it (open, revert); a merge leaves the view
+// the scene shows.
+TEST(DocFileView, OpenAndRevertShowTheSavedViewAndAMergeKeepsTheShownOne) {
+  enum class Command { kOpen, kRevert, kMerge };
+  struct Row {
+    const char* what;
+    Command command;
+    int32_t saved, before, after;  // the views: saved with, shown before the command, shown after
+  };
+  const Row rows[] = {
+      {"open of a document saved with the top view", Command::kOpen, CDocWindow::kTopCamera,
+       CDocWindow::kDirectorCamera, CDocWindow::kTopCamera},
+      {"open of one saved with the main camera", Command::kOpen, CDocWindow::kMainCamera,
+       CDocWindow::kTopCamera, CDocWindow::kMainCamera},
+      {"revert", Command::kRevert, CDocWindow::kTopCamera, CDocWindow::kMainCamera, CDocWindow::kTopCamera},
+      {"merge", Command::kMerge, CDocWindow::kDirectorCamera, CDocWindow::kTopCamera, CDocWindow::kTopCamera},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    FileTestFolder folder;
+    FileTestFolder* self = &folder;
+    DocProgram run;
+    int32_t result = -1;
+    bool shown = false;
+    run.RunWithWindow([&](CDocWindow& w) {
+      w.SetViewCamera(w.Camera(r.saved));
+      run.headless->QueuePath(self->Path("view.tn3"));
+      ASSERT_EQ(w.Save(true), 0);
+      w.SetViewCamera(w.Camera(r.before));
+      CFileSp spec(self->Path("view.tn3"));
+      result = r.command == Command::kRevert ? w.Revert(spec)
+                                             : w.OpenDocument(r.command == Command::kMerge, &spec, false);
+      shown = w.ViewCamera() == w.Camera(r.after);
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(shown);
+  }
+}
+
 // The material's shading values and flags, to compare two materials by.
 std::vector<float> FileTestLook(const C3dBaseMaterial& m) {
   std::vector<float> look;
