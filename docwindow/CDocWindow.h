@@ -318,6 +318,10 @@ class CDocWindow : public CPaletteCanvas,
   // key, which is taken, or a press while the program is in front, which stays for what was
   // pressed.
   bool LookForRenderStop();
+  // Whether the second press of a double click on what asked for the render comes within the
+  // double-click time of the first (a render that ended first waits out the rest): the press
+  // stays queued for what was clicked twice.
+  bool SecondPressComes();
   // The render buttons and the other tool elements; 26 handled, 0 not this window's.
   int32_t HandleToolElement(CElementMessage& message);
   int32_t HandleElementMessage(CElementMessage& message) override;
@@ -437,7 +441,8 @@ class CDocWindow : public CPaletteCanvas,
   int32_t ReadDocument(CResourceEnv& file, bool merge, CElementTable& table, int32_t mode);
   int32_t ReadOlderDocument(CResourceEnv& file, bool merge, CElementTable& table, int32_t mode);
   int32_t LoadImageWithScene(const CFileSp& file);
-  int32_t PrepareLoadedDocument(bool flat);
+  // `shownView`: the standard view to show (-1: the one the cameras' flags give, else the director's).
+  int32_t PrepareLoadedDocument(bool flat, int32_t shownView = -1);
   int32_t LoadDefaultPicture() override;
   int32_t LoadDefaultCloudTextures() override;
   // On a new window: the old one's views, (with "copy sky") sky and sun, and clipboards.
@@ -612,6 +617,8 @@ class CDocWindow : public CPaletteCanvas,
   std::unique_ptr<CCameraUndo> cameraUndo_;
   // The standard view each memory dot was stored from; the document file carries them.
   CDocSettings::DotSources dotSources_{-1, -1, -1, -1, -1, -1, -1, -1};
+  // The standard view the document just read was saved in, -1 when its file does not say.
+  int32_t savedView_ = -1;
   int32_t trackballMode_ = 0;
   bool cameraDragging_ = false;
 

@@ -70,7 +70,20 @@ bool IsSky(const C3dElement* e) {
 bool IsSun(const C3dElement* e) {
   return e->GetFamily() == C3dLight::kLightFamily && e->GetKind() == C3dSunLight::kKind;
 }
-bool IsNamed(const C3dElement* e, const char* name) { return e->Name() && std::string(e->Name()) == name; }
+// The document's sky or sun in a table: the one of that name, else (as an earlier version wrote
+// them, without names) the first element of its kind.
+C3dElement* Standing(CElementTable& table, const char* name, bool (*isKind)(const C3dElement*)) {
+  C3dElement* named = nullptr;
+  C3dElement* first = nullptr;
+  for (C3dElement* e : ElementsOf(table)) {
+    if (!isKind(e)) continue;
+    if (e->Name() && std::string(e->Name()) == name) named = named ? named : e;
+    first = first ? first : e;
+  }
+  return named ? named : first;
+}
+constexpr const char* kSkyName = "current sky";
+constexpr const char* kSunName = "sunlight";
 
 }  // namespace
 
@@ -150,22 +163,23 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
   }
   CElementTable table;
   bool flat = false;
+  savedView_ = -1;
   if (result == 0) result = ReadFileInto(file, merge, mode, table, flat, !merge);
   if (result == 0 && merge) {
     // One sky and one sun stay: the document's (mode 1) or the file's (mode 2).
-    for (C3dElement* e : mode == 1 ? ElementsOf(table) : ElementsOf(model_.Elements())) {
-      const bool match = (IsSky(e) && IsNamed(e, "current sky")) || (IsSun(e) && IsNamed(e, "sunlight"));
-      if (!match) continue;
-      if (mode == 1) {
-        table.Remove(e, true, false);
-      } else {
-        model_.Selection().Remove(0, model_.Selection().Count());
-        cameras_.Clear();
-        lights_.Clear();
-        model_.Objects().Clear();
-        if ((result = model_.Elements().MoveElementTo(e, kept.aside)) != 0) break;
-        if (e == sky_) sky_ = nullptr;
-        if (e == sun_) sun_ = nullptr;
+    if (mode == 1) {
+      for (C3dElement* e : {Standing(table, kSkyName, IsSky), Standing(table, kSunName, IsSun)})
+        if (e) table.Remove(e, true, false);
+    } else {
+      model_.Selection().Remove(0, model_.Selection().Count());
+      cameras_.Clear();
+      lights_.Clear();
+      model_.Objects().Clear();
+      for (C3dElement* e : {static_cast<C3dElement*>(sky_), static_cast<C3dElement*>(sun_)})
+        if (e && (result = model_.Elements().MoveElementTo(e, kept.aside)) != 0) break;
+      if (result == 0) {
+        sky_ = nullptr;
+        sun_ = nullptr;
       }
     }
   }
@@ -174,7 +188,13 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
     filePath_ = file.PathString();
     title_ = DocumentTitleOf(file.PathString());
   }
-  if (result == 0) result = PrepareLoadedDocument(flat);
+  // An open shows the view the file was saved in; a merge leaves the one the scene shows.
+  int32_t view = savedView_;
+  if (merge) {
+    const auto shown = std::find(kept.standard.begin(), kept.standard.begin() + kStandardViews, kept.view);
+    view = shown == kept.standard.begin() + kStandardViews ? -1 : int32_t(shown - kept.standard.begin());
+  }
+  if (result == 0) result = PrepareLoadedDocument(flat, view);
   // The file's objects joined the scene: a change the user saves or lets go, like any edit.
   if (result == 0 && merge) docFlags_ |= kDocChanged;
   if (replacing) C3dCImageList::FinishReplacingShared(result == 0);
@@ -185,10 +205,16 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
                    : keepDisplay ? EFileUse::kRevert
                                  : EFileUse::kOpen);
   }
-  // The last action may name the elements that an open deleted.
-  else if (!merge) {
+  // Nothing before the read is left to undo: the last action may name the elements that an open
+  // deleted, and after a merge it would take back an older edit with the file's objects still in.
+  else {
     ForgetUndo();
-    fileStamp_ = FileStamp::Of(filePath_);
+    if (!merge) {
+      fileStamp_ = FileStamp::Of(filePath_);
+      // New objects of the document read start with the plain material, as in a new document;
+      // the one made for the document before is not the file's.
+      if (currentMaterial_) currentMaterial_->SetDefaults();
+    }
   }
   // The turbulence and drift the clouds are drawn with are not stored: the sky's wind gives them.
   if (result == 0 && sky_) result = sky_->SettleWind(model_.Clock().documentTime);
@@ -316,10 +342,12 @@ int32_t CDocWindow::ReadDocument(CResourceEnv& file, bool merge, CElementTable& 
   if (int32_t err = LoadScene(table, file, mode == 0 ? kLoadOpen : kLoadMerge)) return err;
   if (merge) return 0;
   // A settings entry that cannot be read is not reported; its dots then know no view of their own.
-  if (settings_.ReadEntry(file, model_.Clock()) == kResultOK)
+  if (settings_.ReadEntry(file, model_.Clock()) == kResultOK) {
     dotSources_ = settings_.StoredDotSources();
-  else
+    savedView_ = settings_.StoredShownView();
+  } else {
     dotSources_.fill(-1);
+  }
   if (settings_.Record().renderFlags != 0) renderSettings_.options = settings_.Record().renderFlags;
   return 0;
 }
@@ -375,7 +403,7 @@ int32_t CDocWindow::LoadDefaultPicture() {
   return 0;
 }
 
-int32_t CDocWindow::PrepareLoadedDocument(bool flat) {
+int32_t CDocWindow::PrepareLoadedDocument(bool flat, int32_t shownView) {
   CAppl* appl = CAppl::Appl();
   const bool setBusy = appl && !appl->PointerBusy();
   if (setBusy) appl->SetPointerBusy();
@@ -431,8 +459,9 @@ int32_t CDocWindow::PrepareLoadedDocument(bool flat) {
 
   sky_ = nullptr;
   sun_ = nullptr;
-  C3dElement* found = nullptr;
-  if (table.FindNamed("current sky", C3dBaseSky::kFamily, C3dBaseSky::kKind, found) == 0 && found) {
+  // The document's own sky and sun bear their names, which a merge and a save look for.
+  if (C3dElement* found = Standing(table, kSkyName, IsSky)) {
+    found->SetName(kSkyName);
     sky_ = static_cast<C3dBaseSky*>(found);
   } else {
     C3dBaseSky* sky = C3dBaseSky::Create();
@@ -449,13 +478,16 @@ int32_t CDocWindow::PrepareLoadedDocument(bool flat) {
     sky_ = sky;
     if (int32_t err = LoadDefaultSky()) return finish(err);
   }
-  found = nullptr;
-  if (table.FindNamed("sunlight", C3dLight::kLightFamily, C3dSunLight::kKind, found) == 0 && found)
+  if (C3dElement* found = Standing(table, kSunName, IsSun)) {
+    found->SetName(kSunName);
     sun_ = static_cast<C3dSunLight*>(found);
-  else if (int32_t err = CreateSun())
+  } else if (int32_t err = CreateSun()) {
     return finish(err);
+  }
   renderSettings_.sky = sky_;
 
+  if (shownView >= 0 && shownView < kStandardViews && standard_[size_t(shownView)])
+    candidate = standard_[size_t(shownView)];
   SetViewCamera(candidate ? candidate : standard_[kDirectorCamera]);
   UpdateViewProjection();
   if (wire_) wire_->SetViewCamera(ViewCamera());

@@ -43,6 +43,10 @@ int32_t CDocWindow::ImportObjects() {
   model_.Selection().Remove(0, model_.Selection().Count());
   selection_.Rebuild();
   ObjInfoChanged(kChangeObjects);
+  // The imported objects have no undo of their own: Undo must not take back an older edit with
+  // them still in the scene.
+  if (result == 0)
+    if (int32_t err = ForgetUndo()) return err;
   return result;
 }
 

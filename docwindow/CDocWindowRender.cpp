@@ -17,6 +17,7 @@
 #include "quorl/CProgress.h"
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlBeep.h"
+#include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 #include "render/CRenderPasses.h"
 #include "render/CRenderTarget.h"
@@ -141,7 +142,8 @@ int32_t CDocWindow::RenderPass() {
   }
   if ((renderState_ & kRenderCopy) && docImage_) docImage_->Invalidated();
   renderState_ = 0;
-  if (requested && result == 0 && settings_.Record().report && peers_) {
+  // Render's double click asks for the document setup: its report would come up in the way.
+  if (requested && result == 0 && settings_.Record().report && peers_ && !SecondPressComes()) {
     QuorlBeep_();
     job_.stats.FinishWithTenths(elapsed_.DeltaSeconds());
     Invalidate();
@@ -185,6 +187,20 @@ bool CDocWindow::PollRenderInterrupt() {
     return false;
   }
   return stop;
+}
+
+bool CDocWindow::SecondPressComes() {
+  CConsole* console = Console();
+  if (!console) return false;
+  const CConsole::LastClick& last = console->RememberedClick();
+  const uint32_t limit = QuorlClock::MillisecondsToTicks(console->DoubleClickTime());
+  CEvent press;
+  while (last.target && QuorlClock::Ticks() - last.tick < limit) {
+    console->Poll();
+    if (console->PeekEvent(CEvent::Mask(CEvent::kButtonDown), press)) return press.clicks >= 2;
+    console->Backend().Idle(1);
+  }
+  return false;
 }
 
 bool CDocWindow::LookForRenderStop() {

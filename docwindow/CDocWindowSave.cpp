@@ -1,6 +1,8 @@
 // Saving the document: the scene and its settings through a temporary file beside the target, so
 // a failed save keeps the previous file; with "image with scene" the rendered picture beside it.
 
+#include <algorithm>
+
 #include "docwindow/CDocWindow.h"
 #include "app/ApplResources.h"
 #include "app/PaintPump.h"
@@ -41,6 +43,9 @@ void CDocWindow::TakeSettingsFromDocument() {
   record.report = record.report ? 1 : 0;
   settings_.CaptureClock(model_.Clock());
   settings_.CaptureDotSources(dotSources_);
+  const auto shown = std::find(standard_.begin(), standard_.begin() + kStandardViews, ViewCamera());
+  settings_.CaptureShownView(
+      shown == standard_.begin() + kStandardViews ? -1 : int32_t(shown - standard_.begin()));
 }
 
 int32_t CDocWindow::WriteDocSettings(CResourceEnv& file) {

@@ -394,6 +394,8 @@ int32_t CDocWindow::SetDocumentSize(QPoint documentSize, QPoint renderSize, Pale
     renderImageFilled_ = false;
   }
   RecordSizes(documentSize, renderSize);
+  // The image's hover line gives the size: due again, or it would keep the old one.
+  hoverInfoShown_ = false;
   model_.SetViewSize(documentSize.x, documentSize.y);
   job_.RestartPasses();
   for (int32_t& word : settings_.Record().resume) word = 0;

@@ -110,6 +110,19 @@ CDocSettings::DotSources CDocSettings::StoredDotSources() const {
   return sources;
 }
 
+void CDocSettings::CaptureShownView(int32_t view) {
+  uint32_t* words = record_.spare + kShownViewWord;
+  const bool known = view >= 0 && view < kShownViews;
+  words[0] = known ? kShownViewTag : 0;
+  words[1] = known ? uint32_t(view) : 0;
+}
+
+int32_t CDocSettings::StoredShownView() const {
+  const uint32_t* words = record_.spare + kShownViewWord;
+  if (words[0] != kShownViewTag || words[1] >= uint32_t(kShownViews)) return -1;
+  return int32_t(words[1]);
+}
+
 int32_t CDocSettings::WriteEntry(CResourceEnv& file) const {
   uint8_t bytes[DocSettingsRecord::kBytes];
   record_.Store(bytes);

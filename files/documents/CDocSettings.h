@@ -71,6 +71,11 @@ class CDocSettings {
   static constexpr size_t kDotCount = 8;
   static constexpr int32_t kDotSourceViews = 8;
   using DotSources = std::array<int32_t, kDotCount>;
+  // The standard view the document was shown in when saved rides in spare words 6-7: this tag,
+  // then the view (0-7). Without it an opened document shows the view its cameras' flags give.
+  static constexpr uint32_t kShownViewTag = MakeFourCC("view");
+  static constexpr size_t kShownViewWord = 6;
+  static constexpr int32_t kShownViews = 8;
 
   CDocSettings() = default;
 
@@ -89,6 +94,10 @@ class CDocSettings {
   // The views the record's memory dots were stored from; -1 for a dot whose view the record does
   // not carry (a document written without them, or a byte outside 0-7).
   DotSources StoredDotSources() const;
+  // Takes the standard view shown (-1 for none, which writes no tag).
+  void CaptureShownView(int32_t view);
+  // The standard view the record was saved in, or -1 when it carries none.
+  int32_t StoredShownView() const;
 
   // Adds or replaces the entry in the file; 0, or the file's error with the file as it was.
   int32_t WriteEntry(CResourceEnv& file) const;

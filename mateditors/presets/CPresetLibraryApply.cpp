@@ -158,6 +158,9 @@ int32_t CPresetLibrary::ApplyObjectPreset() {
   }
   doc->Selection().Clear();
   if (int32_t err = table->MoveAllTo(doc->Model().Elements(), false)) return err;
+  // The preset's objects have no undo of their own: Undo must not take back an older edit with
+  // them still in the scene.
+  if (int32_t err = doc->ForgetUndo()) return err;
   RefreshObjects(doc->Model().Elements());
   doc->RebuildObjectLists(true);
   for (C3dObject* object : tops) doc->Selection().Add(object, false);

@@ -17,6 +17,7 @@
 #include "docwindow/CDocWindowPeers.h"
 #include "files/CPrefsFile.h"
 #include "files/documents/SceneDocument.h"
+#include "materials/C3dBaseMaterial.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dPlane.h"
 #include "objects/C3dSunLight.h"
@@ -770,6 +771,149 @@ TEST_F(DocFile, MissingCamerasSkyAndSunAreRebuilt) {
   EXPECT_TRUE(sky);
   EXPECT_TRUE(sun);
   EXPECT_TRUE(standard);
+}
+
+// A document of an earlier version keeps its sky and sun without the names this version gives
+// them: opened, it has that one sky and that one sun, and its save writes one of each; merged, one
+// of each stays (the document's, or with Alt the file's).
+TEST(DocFileStanding, AnEarlierDocumentsUnnamedSkyAndSunAreTheOnesItKeeps) {
+  struct Row {
+    const char* what;
+    bool merge, option;
+  };
+  const Row rows[] = {{"open", false, false}, {"merge", true, false}, {"merge with Alt", true, true}};
+  const auto count = [](CDocWindow& w, FourCC family, FourCC kind, C3dElement*& last) {
+    int n = 0;
+    for (C3dElement* e : FileTestElements(w))
+      if (e->GetFamily() == family && e->GetKind() == kind) ++n, last = e;
+    return n;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    FileTestFolder folder;
+    FileTestFolder* self = &folder;
+    std::filesystem::copy_file(std::string(TARNVALE_FIXTURE_DIR) + "/fuzz/scene_document/scene.tn3",
+                               folder.Path("earlier.tn3"));
+    DocProgram run;
+    int32_t opened = -1, reopened = -1;
+    int suns = 0, skies = 0, sunsAgain = 0, skiesAgain = 0;
+    bool ownSun = false, ownSky = false;
+    run.RunWithWindow([&](CDocWindow& w) {
+      C3dElement* sun = nullptr;
+      C3dElement* sky = nullptr;
+      CFileSp spec(self->Path("earlier.tn3"));
+      opened = w.OpenDocument(r.merge, &spec, r.option);
+      suns = count(w, C3dLight::kLightFamily, C3dSunLight::kKind, sun);
+      skies = count(w, C3dBaseSky::kFamily, C3dBaseSky::kKind, sky);
+      ownSun = sun && sun == w.Sun();
+      ownSky = sky && sky == w.Sky();
+      run.headless->QueuePath(self->Path("again.tn3"));
+      ASSERT_EQ(w.Save(true), 0);
+      CFileSp again(self->Path("again.tn3"));
+      reopened = w.OpenDocument(false, &again, false);
+      sunsAgain = count(w, C3dLight::kLightFamily, C3dSunLight::kKind, sun);
+      skiesAgain = count(w, C3dBaseSky::kFamily, C3dBaseSky::kKind, sky);
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(suns, 1);
+    EXPECT_EQ(skies, 1);
+    EXPECT_TRUE(ownSun) << "the document's sun is not the one it holds";
+    EXPECT_TRUE(ownSky) << "the document's sky is not the one it holds";
+    EXPECT_EQ(reopened, 0);
+    EXPECT_EQ(sunsAgain, 1) << "the save wrote another sun";
+    EXPECT_EQ(skiesAgain, 1) << "the save wrote another sky";
+  }
+}
+
+// The view a document was saved with comes back with it (open, revert); a merge leaves the view
+// the scene shows.
+TEST(DocFileView, OpenAndRevertShowTheSavedViewAndAMergeKeepsTheShownOne) {
+  enum class Command { kOpen, kRevert, kMerge };
+  struct Row {
+    const char* what;
+    Command command;
+    int32_t saved, before, after;  // the views: saved with, shown before the command, shown after
+  };
+  const Row rows[] = {
+      {"open of a document saved with the top view", Command::kOpen, CDocWindow::kTopCamera,
+       CDocWindow::kDirectorCamera, CDocWindow::kTopCamera},
+      {"open of one saved with the main camera", Command::kOpen, CDocWindow::kMainCamera,
+       CDocWindow::kTopCamera, CDocWindow::kMainCamera},
+      {"revert", Command::kRevert, CDocWindow::kTopCamera, CDocWindow::kMainCamera, CDocWindow::kTopCamera},
+      {"merge", Command::kMerge, CDocWindow::kDirectorCamera, CDocWindow::kTopCamera, CDocWindow::kTopCamera},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    FileTestFolder folder;
+    FileTestFolder* self = &folder;
+    DocProgram run;
+    int32_t result = -1;
+    bool shown = false;
+    run.RunWithWindow([&](CDocWindow& w) {
+      w.SetViewCamera(w.Camera(r.saved));
+      run.headless->QueuePath(self->Path("view.tn3"));
+      ASSERT_EQ(w.Save(true), 0);
+      w.SetViewCamera(w.Camera(r.before));
+      CFileSp spec(self->Path("view.tn3"));
+      result = r.command == Command::kRevert ? w.Revert(spec)
+                                             : w.OpenDocument(r.command == Command::kMerge, &spec, false);
+      shown = w.ViewCamera() == w.Camera(r.after);
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(shown);
+  }
+}
+
+// The material's shading values and flags, to compare two materials by.
+std::vector<float> FileTestLook(const C3dBaseMaterial& m) {
+  std::vector<float> look;
+  for (int32_t c = 0; c < C3dBaseMaterial::kColorChannels; ++c)
+    look.insert(look.end(), m.ColorChannel(c).value, m.ColorChannel(c).value + 3);
+  for (int32_t v = 0; v < C3dBaseMaterial::kValueChannels; ++v) look.push_back(m.ValueChannel(v).value);
+  look.push_back(float(m.Flags()));
+  return look;
+}
+
+// The material new objects get is the document's: an opened (or reverted) document starts with
+// the plain one a new document has, not the one the user made for the document before. A merge
+// keeps the document's own.
+TEST(DocFileMaterial, OpenAndRevertStartFromThePlainMaterialAndAMergeKeepsTheDocuments) {
+  enum class Command { kOpen, kRevert, kMerge };
+  struct Row {
+    const char* what;
+    Command command;
+    bool plain;
+  };
+  const Row rows[] = {
+      {"open", Command::kOpen, true}, {"revert", Command::kRevert, true}, {"merge", Command::kMerge, false}};
+  std::unique_ptr<C3dBaseMaterial> fresh(C3dBaseMaterial::Create());
+  ASSERT_NE(fresh, nullptr);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    FileTestFolder folder;
+    FileTestFolder* self = &folder;
+    DocProgram run;
+    int32_t result = -1;
+    std::vector<float> made, after;
+    run.RunWithWindow([&](CDocWindow& w) {
+      run.headless->QueuePath(self->Path("mine.tn3"));
+      ASSERT_EQ(w.Save(true), 0);
+      // The user's own material for new objects, as the material editor's Random leaves it.
+      ASSERT_NE(w.CurrentMaterial(), nullptr);
+      w.CurrentMaterial()->Randomize();
+      made = FileTestLook(*w.CurrentMaterial());
+      CFileSp spec(self->Path("mine.tn3"));
+      result = r.command == Command::kRevert ? w.Revert(spec)
+                                             : w.OpenDocument(r.command == Command::kMerge, &spec, false);
+      after = FileTestLook(*w.CurrentMaterial());
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(result, 0);
+    ASSERT_NE(made, FileTestLook(*fresh)) << "Random left the plain material";
+    EXPECT_EQ(after, r.plain ? FileTestLook(*fresh) : made);
+  }
 }
 
 TEST(DocFileImage, APictureNeverRenderedIsNotKeptAndTheOpenShowsTheScene) {

@@ -172,6 +172,29 @@ TEST_F(Hover, AfterTabTheFirstLineNamesTheNewSelection) {
   EXPECT_NE(after.first, before.first) << "the help line still names the object Tab left";
 }
 
+// Over the rendered image the second line gives the view image's size: a new size (Document
+// Setup's OK) makes the lines due again, or the help line would keep the old size while the
+// pointer rests.
+TEST_F(Hover, ANewDocumentSizeShowsInTheImageLine) {
+  std::vector<std::string> seconds;
+  RunWithWindow([&](CDocWindow& w) {
+    CConsole& c = appl.Console();
+    NewSpell(w, docPeers);
+    for (const QPoint size : {QPoint{480, 360}, QPoint{320, 240}}) {
+      if (w.DocumentSize() != size) {
+        ASSERT_EQ(w.SetDocumentSize(size, size), 0);
+      }
+      PostMove(c, OverTheView(w));
+      c.Poll();
+      docPeers.lines.clear();
+      EXPECT_EQ(w.ImageHover(), 0);
+      seconds.push_back(docPeers.lines.empty() ? std::string() : docPeers.lines[0].second);
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(seconds, (std::vector<std::string>{"12Image 480 x 360 pixels", "12Image 320 x 240 pixels"}));
+}
+
 // With nothing selected: the table's entries minus one, and neither cameras nor groups add
 // polygons (a new scene's single one reads as well as many); a table that cannot be walked
 // answers 9 and the lines stay due.

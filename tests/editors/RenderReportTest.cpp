@@ -200,4 +200,39 @@ TEST(RenderReport, AFinishedRenderBringsUpTheReportAndReturnOrEscapeClosesIt) {
   }
 }
 
+// Render on the control palette: one click renders and the report follows; a double click asks
+// for Document Setup, also when the render of its first click ended before the second click came
+// (a quick scene), and the report does not stand in its way.
+TEST(RenderReport, ADoubleClickOnRenderOpensDocumentSetupEvenWhenTheFirstClicksRenderEndedFirst) {
+  const struct {
+    const char* what;
+    int32_t clicks;
+    bool setup, report;
+  } rows[] = {{"one click", 1, false, true}, {"a double click", 2, true, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    DialogsProgram run;
+    bool setupUp = !r.setup, reportUp = !r.report;
+    run.RunDialogs(
+        [&] {
+          auto* palette = run.Canvas<CHoCanvas>(kWordControlPalette);
+          ASSERT_NE(palette, nullptr);
+          CScriptDriver script = run.Script();
+          for (int32_t click = 0; click < r.clicks; ++click)
+            // The first click's render (of the default scene) is done long before the second.
+            script.WaitMs(click ? 250 : 20).PressAt(*palette, "render all button").WaitMs(30).Release();
+          script.WaitMs(700).Then([&](CConsole&) {
+            auto* setup = run.Canvas<CPaletteCanvas>(kWordDocSetup);
+            auto* report = run.Canvas<ReportCanvas>(kWordRenderReport);
+            setupUp = setup && setup->Visible();
+            reportUp = report && report->Visible();
+          });
+        },
+        1200);
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(setupUp, r.setup);
+    EXPECT_EQ(reportUp, r.report);
+  }
+}
+
 }  // namespace

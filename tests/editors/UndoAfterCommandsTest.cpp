@@ -5,6 +5,10 @@
 // edit (the director's working view, the selection) leave the older edit as the last one.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +24,8 @@
 #include "objects/mesh/C3dTriMeshType2.h"
 #include "palettes/CEditPalette.h"
 #include "palettes/CTimePalette.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CHeadlessBackend.h"
 #include "scene/animation/CTimeContext.h"
 
 namespace {
@@ -139,8 +145,53 @@ void UacViewMain(EditorProgram&, CDocWindow& w) {
   UacToDocument(w, "view control", CEditedDocument::kMainCamera);
 }
 
+// The document saved as `name` in `folder` (a cube in it), for the file commands to read back.
+void UacSaveAs(EditorProgram& p, CDocWindow& w, const DocTempFolder& folder, const char* name) {
+  UacAddCube(w);
+  p.headless->QueuePath(folder.Path() + "/" + name);
+  ASSERT_EQ(w.Save(true), 0);
+}
+
+// File > Open, Merge (with Alt: `option`) or Revert of the document saved by `UacSaveAs`.
+void UacOpen(CDocWindow& w, const DocTempFolder& folder, bool merge, bool option) {
+  const CFileSp spec(folder.Path() + "/saved.tn3");
+  ASSERT_EQ(w.OpenDocument(merge, &spec, option), 0);
+}
+
+// A trusted plug-in folder with the test importer, and a script for it that makes one mesh.
+std::string UacImportScript(const DocTempFolder& folder, CDocWindow& w) {
+  const std::string dir = folder.Path() + "/plugins";
+  std::filesystem::create_directories(dir);
+  chmod(dir.c_str(), 0755);
+  std::filesystem::copy_file(std::string(TARNVALE_TEST_PLUGINS) + "/importer.tno", dir + "/importer.tno",
+                             std::filesystem::copy_options::overwrite_existing);
+  chmod((dir + "/importer.tno").c_str(), 0755);
+  w.SetPluginFolders({dir});
+  const std::string script = folder.Path() + "/mesh.tmx";
+  std::ofstream(script) << "clear\ncreate tmsh\ntri 0 0 0 1 0 0 0 1 0\nfinishmesh\nfinish\n";
+  return script;
+}
+
 TEST(UndoAfterCommands, ACommandIsItsOwnUndoStepOrLeavesNoOlderEditToTakeBack) {
+  DocTempFolder files;
+  const auto saved = [&files](EditorProgram& p, CDocWindow& w) { UacSaveAs(p, w, files, "saved.tn3"); };
   const UacCase cases[] = {
+      // The commands that replace the document or add a file's objects to it.
+      {"file: open", saved, [&files](EditorProgram&, CDocWindow& w) { UacOpen(w, files, false, false); },
+       UacAfter::kNothing},
+      {"file: merge", saved, [&files](EditorProgram&, CDocWindow& w) { UacOpen(w, files, true, false); },
+       UacAfter::kNothing},
+      {"file: merge with Alt (the file's sky and sun)", saved,
+       [&files](EditorProgram&, CDocWindow& w) { UacOpen(w, files, true, true); }, UacAfter::kNothing},
+      {"file: revert", saved,
+       [](EditorProgram&, CDocWindow& w) { ASSERT_EQ(w.Revert(CFileSp(w.FilePath())), 0); },
+       UacAfter::kNothing},
+      {"file: import objects", [](EditorProgram&, CDocWindow&) {},
+       [&files](EditorProgram& p, CDocWindow& w) {
+         p.headless->QueuePath(UacImportScript(files, w));
+         ASSERT_EQ(w.ImportObjects(), 0);
+       },
+       UacAfter::kNothing},
       {"edit palette: a resize drag", UacEditPaletteOnACube, nullptr, UacAfter::kOwnStep,
        [](EditorProgram& p, CScriptDriver& s) {
          UacDragOnEditPalette(p, s, "resize", {35, 21});

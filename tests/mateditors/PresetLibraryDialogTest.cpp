@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PresetDialogFixture.h"
 #include "editing/CMaterialUndo.h"
+#include "editing/CNullUndo.h"
+#include "editing/CUndoRing.h"
 #include "files/documents/CPresetDescr.h"
 #include "mateditors/presets/PresetNameFields.h"
 #include "mateditors/presets/PresetPreview.h"
@@ -321,7 +324,21 @@ TEST_F(PresetLibraryTest, OkAfterDeletingTheChosenMaterialPresetLeavesTheMateria
 
 // "create plopup": the object presets, the selected object shown; a drag onto a preset adds that
 // preset's object to the document, selected alone; the wireframe category draws its preview.
-TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelected) {
+// The object preset comes in with no undo of its own: Undo right after it takes back nothing,
+// not the edit made before it.
+TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelectedAndLeavesNothingToUndo) {
+  // The edit made before the preset, which counts its undos.
+  class EarlierEdit : public CUndoAction {
+   public:
+    explicit EarlierEdit(int32_t& undone) : undone_(undone) {}
+    int32_t Undo() override { return ++undone_, 0; }
+    int32_t Redo() override { return --undone_, 0; }
+
+   private:
+    int32_t& undone_;
+  };
+  int32_t earlierUndone = 0, undoneAfterUndo = -1;
+  bool undoOffered = true;
   bool libraryUp = true;
   int32_t kind = -1, added = -1;
   std::string selectedName;
@@ -339,6 +356,7 @@ TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelected) {
         w.Selection().Clear();
         LibraryProgram::AddCube(w, true);
         const uint32_t before = w.ObjectTable().Count();
+        ASSERT_EQ(w.PushUndo(std::make_unique<EarlierEdit>(earlierUndone)), 0);
         CScriptDriver s = Script();
         const QPoint button = LibraryProgram::CanvasCentre(*create, "create plopup");
         s.MoveTo(button).WaitMs(20).PressAt(button).WaitMs(100);
@@ -358,6 +376,10 @@ TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelected) {
           library->SelectCategory(library->CategoryElement(CPresetLibrary::kWireframeCategory)->Name());
           wireframeDrawn = picture->Pixel(1, 1) != 0xFF00FF00u;
           library->Category()->CloseCategory();
+          doc.EditCommand(MakeFourCC("undo"));
+          const CUndoAction* last = doc.EditBuffer().Ring().LastAction();
+          undoOffered = last && !dynamic_cast<const CNullUndo*>(last);
+          undoneAfterUndo = earlierUndone;
         });
       },
       800);
@@ -368,6 +390,8 @@ TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelected) {
   EXPECT_EQ(selectedCount, 1u) << "the new object alone";
   EXPECT_EQ(selectedName, "preset 32");
   EXPECT_TRUE(wireframeDrawn);
+  EXPECT_EQ(undoneAfterUndo, 0) << "Undo after the preset took back the edit before it";
+  EXPECT_FALSE(undoOffered) << "Undo still offers an edit to take back";
 }
 
 // Applying the library's material object by object: a cube takes it, a camera keeps its own, a

@@ -319,4 +319,34 @@ TEST_F(DocSettingsRead, TheMemoryDotsKeepTheViewsTheyWereStoredFrom) {
   EXPECT_EQ(opened.StoredDotSources(), (Sources{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
+TEST_F(DocSettingsRead, TheShownViewComesBackOnlyWhenTheRecordNamesOne) {
+  struct Case {
+    const char* what;
+    int32_t written;
+    uint32_t tag, value;  // 0: as written
+    int32_t read;
+  };
+  const Case cases[] = {
+      {"the top view", 1, 0, 0, 1},
+      {"the director", 7, 0, 0, 7},
+      {"no view written", -1, 0, 0, -1},
+      {"written before: no tag", 1, 0x12345678u, 0, -1},
+      {"a word that names no view", 1, 0, 8, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDocSettings saved;
+    saved.Record() = Valid();
+    saved.CaptureDotSources({0, 1, 2, 3, 4, 5, 6, 7});
+    saved.CaptureShownView(c.written);
+    DocSettingsRecord r = saved.Record();
+    if (c.tag) r.spare[CDocSettings::kShownViewWord] = c.tag;
+    if (c.value) r.spare[CDocSettings::kShownViewWord + 1] = c.value;
+    ASSERT_EQ(ReadBack(r), 0);
+    EXPECT_EQ(read.StoredShownView(), c.read);
+    EXPECT_EQ(read.StoredDotSources(), (CDocSettings::DotSources{0, 1, 2, 3, 4, 5, 6, 7}))
+        << "beside the dots";
+  }
+}
+
 }  // namespace
