@@ -104,6 +104,7 @@ tarnvale_add_journey(terrain_paint_previous PaintingPreviousHeightsRightAfterOpe
 # Controls that must answer: palette keys, the material editor's panel and buttons, the family
 # swatch, a camera pad dragged through XTest, the picture list dialog on its own.
 tarnvale_add_journey(palette_keys CtrlDigitsShowAndHideTheSixPalettes)
+tarnvale_add_journey(fly_keys FlyAroundListsItsKeysOnTheHelpLineWhileItRuns)
 tarnvale_add_journey(transform_panel TheTransformPanelGoesByItsOkAndByReturnAndTheEditorStays)
 tarnvale_add_journey(material_buttons TheMaterialEditorsButtonsStayDrawnAfterUse)
 tarnvale_add_journey(material_reopened TheMaterialEditorsPreviewShowsItsObjectEachTimeItOpens)
