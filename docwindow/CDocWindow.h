@@ -362,6 +362,9 @@ class CDocWindow : public CPaletteCanvas,
   // Set once the hover lines of this resting spell have gone out (or could not be made).
   bool HoverInfoShown() const { return hoverInfoShown_; }
   void ClearHoverInfo() { hoverInfoShown_ = false; }
+  // Two lines (each after its two-digit text size) as a help-line message to every palette; empty
+  // lines clear the help line.
+  void SendHoverLines(const std::string& first, const std::string& second);
 
   // --- handles and view tools ------------------------------------------------------------------
   // What the scene's point handles do when pressed and dragged (the document model holds it).
@@ -652,8 +655,6 @@ class CDocWindow : public CPaletteCanvas,
   int32_t LoadFile(const CFileSp& file, bool merge, int32_t mode, bool keepDisplay);
   void RestoreAfterFailedOpen(OpenState& kept);
   void TakeSettingsFromDocument();
-  // The hover lines as a help-line message to every palette.
-  void SendHoverLines(const std::string& first, const std::string& second);
   // What a movie's frames ask of the view.
   void ShowMovieSource(bool viewFrames) override;
   void DrawMovieFrame(bool viewFrames) override;

@@ -49,6 +49,7 @@ int32_t CFlyAround::Run() {
   camera_ = made;
   camera_->SetDefaults();
   if (int32_t err = Start()) return End(err);
+  window_.SendHoverLines(kKeysLine, kMoreKeysLine);
 
   CTimer ticks, milliseconds;
   if (!appl_ || appl_->ButtonDownsInQueue() == 0) {
@@ -260,6 +261,9 @@ int32_t CFlyAround::End(int32_t result) {
   CDocumentModel::SetAnimationMode(CDocumentModel::AnimationMode() & ~kPlaying);
   bool changed = false;
   const int32_t evaluated = window_.EvaluateScene(changed);
+  // The keys leave the help line; the pointer's next rest brings the selection's lines back.
+  window_.SendHoverLines("", "");
+  window_.ClearHoverInfo();
   if (appl_) appl_->SetPointerReady();
   SetCursorKind(kCursorArrow, false);
   if (result != kResultOK) return result;

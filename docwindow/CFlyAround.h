@@ -24,6 +24,9 @@ class CFlyAround {
   static constexpr double kSlowFactor = 0.1;     // while Shift is held
   static constexpr double kTurnPerPixel = 0.01;  // radians
   static constexpr double kZoomIn = 1.1, kZoomOut = 0.9;
+  // The help line while it runs: its keys, each line after its two-digit text size.
+  static constexpr const char* kKeysLine = "10Space steers, Up/Down speed, A plays";
+  static constexpr const char* kMoreKeysLine = "10S sky, Q 60/s cap, Return keeps, Esc ends";
 
   explicit CFlyAround(CDocWindow& window);
   CFlyAround(const CFlyAround&) = delete;

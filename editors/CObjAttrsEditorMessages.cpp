@@ -1,5 +1,6 @@
 // What the dialog's controls do to the record: presses, typed values and the quick edit.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -175,6 +176,15 @@ void CObjAttrsEditor::StoreTypedValue(const char* name, bool textNotEmpty, bool 
   const double bound =
       vector == &r.rotation ? ObjAttrsControls::kRotationBound : ObjAttrsControls::kLengthBound;
   const int32_t index = fieldsA_.IndexOf(Named(name));
+  // Text that reads as no number ("nan" pasted) changes nothing: once left, the field shows what
+  // it held before.
+  if (std::isnan(typed)) {
+    if (left) {
+      ShowValueIn(fieldsA_.Field(index), vector->value[i], vector->uniform[i] == 1);
+      QuorlBeep_();
+    }
+    return;
+  }
   const double v = std::clamp(typed, -bound, bound);
   if (v != typed && left) {
     ShowValueIn(fieldsA_.Field(index), v, true);

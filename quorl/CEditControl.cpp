@@ -115,6 +115,7 @@ void CEditControl::SetText(std::string_view text) {
   anchor_ = caret_ = 0;
   canUndo_ = false;
   scroll_ = {};
+  ScrollToCaret();
   Invalidate();
 }
 
@@ -189,6 +190,9 @@ CEditControl* CEditControl::SetFocus() {
     CEditControl* old = f.second;
     f.second = this;
     if (old != this) {
+      // The field let go shows its start again; the one taking the focus keeps what it shows, so
+      // that a press lands on the character under the pointer.
+      old->ScrollToCaret();
       old->Invalidate();
       Invalidate();
     }
@@ -205,7 +209,9 @@ void CEditControl::KillFocus() {
   r.focus.erase(
       std::remove_if(r.focus.begin(), r.focus.end(), [this](const auto& f) { return f.second == this; }),
       r.focus.end());
-  if (r.focus.size() != before) Invalidate();
+  if (r.focus.size() == before) return;
+  ScrollToCaret();
+  Invalidate();
 }
 
 bool CEditControl::HasFocus() const { return GetFocus(Console()) == this; }
@@ -530,6 +536,14 @@ int32_t CEditControl::PosAt(QPoint local) const {
 }
 
 void CEditControl::ScrollToCaret() {
+  // A line wider than the control (a long number in a dialog's field) is read from its start
+  // while nobody types in it or the whole of it stands selected, as a dialog shows a value;
+  // otherwise the caret stays in sight.
+  if (!MultiLine() &&
+      (!HasFocus() || (std::min(anchor_, caret_) == 0 && std::max(anchor_, caret_) == TextLength()))) {
+    scroll_.x = std::min(0, LineOffsetX(0, TextLength()) - kMargin);
+    return;
+  }
   const QPoint at = PlaceOf(caret_);
   const int32_t room = rect_.Width() - 2 * kMargin;
   const int32_t x = at.x - kMargin;

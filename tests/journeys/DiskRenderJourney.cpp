@@ -269,7 +269,12 @@ bool ChooseInFolder(Journey& j, const CImage& before, const std::string& folder,
     return false;
   }
   j.Type(folder);
-  // The typed path leaves the name field once the folder is entered.
+  // The typed path leaves the name field once the folder is entered: the picture to compare with
+  // shows it typed (the dialog may stand in that folder already).
+  if (!j.WaitFor(dialog, [&](const CImage& s) { return FileDialogShowsName(j, s, folder); })) {
+    ADD_FAILURE() << "the file dialog does not show the typed " << folder;
+    return false;
+  }
   const CImage typed = j.Screen();
   j.Key("Return");
   if (!j.WaitForChange(typed, dialog) || !j.WaitUntilStill(dialog)) {

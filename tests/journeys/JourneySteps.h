@@ -22,6 +22,7 @@
 #include "quorl/CHeadlessBackend.h"
 #include "quorl/CMessageBox.h"
 #include "quorl/DialogColors.h"
+#include "quorl/PathText.h"
 
 // The palettes that frame the view; the create palette lies in front of its two tabbed mates.
 inline const char* const kShownPalettes[] = {"control palette", "create palette", "time palette",
@@ -485,4 +486,25 @@ inline CImage FacePicture(const QRect& place, uint32_t colour) {
   CImage out(place.Width(), place.Height());
   std::fill(out.Pixels(), out.Pixels() + size_t(out.Width()) * size_t(out.Height()), colour | 0xFF000000u);
   return out;
+}
+
+// Whether the file dialog's name field shows `typed`, every pixel of the text and of the field's
+// inside (the program has drawn all that was typed, and no more).
+inline bool FileDialogShowsName(const Journey& j, const CImage& screen, const std::string& typed) {
+  const QRect dialog = FileDialogRect(j), name = CFileDialog::NameRect();
+  const QRect field{dialog.left + name.left, dialog.top + name.top, dialog.left + name.right,
+                    dialog.top + name.bottom};
+  // The field's own colour, where no name reaches: just inside its right edge.
+  const uint32_t paper = screen.Pixel(field.right - 2, field.top + 2);
+  CImage expected = FacePicture(field, paper);
+  CFoStyle style;
+  style.size = CFileDialog::kTextSize;
+  style.color = kWindowText;
+  style.Draw(expected, PathForDisplay(typed), {CFileDialog::kNameInset, 0, field.Width() - 4, field.Height()},
+             expected.Bounds());
+  for (int32_t y = 1; y < field.Height() - 1; ++y)
+    for (int32_t x = 1; x < field.Width() - 1; ++x)
+      if (((screen.Pixel(field.left + x, field.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0)
+        return false;
+  return true;
 }

@@ -1,8 +1,10 @@
 // Keys and help lines as a user meets them: a number on its way in an editor's field stays as it
 // is typed and is held to its range only once the field is left; a colour swatch's help line says
-// that a plain press samples the screen and Alt+click opens the colour picker.
+// that a plain press samples the screen and Alt+click opens the colour picker; Fly Around lists its
+// keys there while it runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "journeys/DialogSteps.h"
@@ -184,5 +186,50 @@ TEST(Journey, DigitsTypedThroughKeysTheKeyboardMapLacksReachTheField) {
   }
   const CImage up = j.Screen();
   ASSERT_TRUE(CloseAndSeeGone(j, kEditor, Closing::kCancel, up));
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+namespace {
+
+// How far apart the leftmost and rightmost columns lie that show anything but `face` in the rows
+// of `area`: the width of the text a help line shows there.
+int32_t KeysTextSpan(const CImage& screen, const QRect& area, uint32_t face) {
+  int32_t left = area.right, right = area.left;
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t x = area.left; x < area.right; ++x)
+      if (((screen.Pixel(x, y) ^ face) & 0xFFFFFF) != 0)
+        left = std::min(left, x), right = std::max(right, x + 1);
+  return std::max(0, right - left);
+}
+
+}  // namespace
+
+// Render > Fly Around lists its keys on the control palette's help line, in two lines nearly as
+// wide as the palette, while it runs; Esc ends it and takes them away.
+TEST(Journey, FlyAroundListsItsKeysOnTheHelpLineWhileItRuns) {
+  constexpr const char* kPalette = "control palette";
+  Journey j("fly_keys");
+  ASSERT_TRUE(StartWith(j, "sphere"));
+  // The help line's two rows: above the time display, inside the palette's text place.
+  const QRect texts = j.Element(kPalette, "multiplex text container");
+  const QRect smpte = j.Element(kPalette, "smpte");
+  const QRect top{texts.left + 2, texts.top + 2, texts.right - 2, (texts.top + smpte.top) / 2 + 6};
+  const QRect bottom{texts.left + 2, top.bottom, texts.right - 2, smpte.top - 1};
+  const uint32_t face = j.CanvasBackground(kPalette);
+  // The keys take most of the palette's width; the selection's lines do not.
+  const int32_t wide = texts.Width() * 3 / 4;
+  const auto listed = [&](const CImage& s) {
+    return KeysTextSpan(s, top, face) > wide && KeysTextSpan(s, bottom, face) > wide;
+  };
+  j.Shot("0-before");
+  ASSERT_FALSE(listed(j.Screen())) << "the help line is that wide before Fly Around";
+  ASSERT_TRUE(j.MenuCommand("Render", "Fly Around"));
+  const bool shown = j.WaitFor(texts, listed);
+  j.Shot("1-flying");
+  EXPECT_TRUE(shown) << "the help line does not list Fly Around's keys: "
+                     << j.Keep("help-line", j.Screen(), texts);
+  j.Key("Escape");
+  EXPECT_TRUE(j.WaitFor(texts, [&](const CImage& s) { return !listed(s); })) << "the keys stayed listed";
+  j.Shot("2-ended");
   EXPECT_EQ(j.Quit(), 0);
 }

@@ -423,17 +423,7 @@ TEST(Journey, AMovieWriterThatFaultsMidMovieIsNamedAndTheProgramGoesOn) {
   ASSERT_TRUE(CreateFromPalette(j, "cube"));
 
   // A length of one second from Render > Animation Setup…, which the movie then covers.
-  ASSERT_TRUE(j.MenuCommand("Render", "Animation Setup"));
-  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "edit time", "ok"); }))
-      << "no Animation Setup";
-  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("edit time")));
-  j.Click("edit time", "text dur second");
-  j.Key("a", Journey::kCtrl);
-  j.Type("1");
-  const CImage setup = j.Screen();
-  j.Click("edit time", "ok");
-  ASSERT_TRUE(j.WaitForChange(setup, j.Canvas("edit time")));
-  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("time palette")));
+  ASSERT_TRUE(SetAnimationLength(j, 1)) << "no length of one second";
 
   // Its format comes first by name.
   ASSERT_TRUE(OpenMakeMovie(j));

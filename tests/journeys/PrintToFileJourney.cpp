@@ -143,7 +143,11 @@ TEST(Journey, PrintToFileRefusesNoCopiesSavesBesideTheDocumentAndSaysADiskIsFull
   // One copy, to a file typed by its name alone: it lands beside the document.
   const QRect dialog = j.Canvas(CPrintDialog::kCanvasName);
   ASSERT_TRUE(j.WaitUntilStill(dialog));
+  const CImage noCopies = j.Screen();
   j.Type("1");
+  // Return is looked for against the dialog as it shows the typed copy, not before it drew it.
+  ASSERT_TRUE(j.WaitForChange(noCopies, dialog) && j.WaitUntilStill(dialog))
+      << "the typed copy does not show";
   const CImage printing = j.Screen();
   j.Key("Return");
   ASSERT_TRUE(ChooseByTypedPath(j, printing, "page"));

@@ -122,3 +122,63 @@ TEST(Journey, TheTransformDialogsFieldsHoldANumberTypedPastTheirRangeAtTheLimit)
   EXPECT_TRUE(BackFromTransformDialog(j));
   EXPECT_EQ(j.Quit(), 0);
 }
+
+// What a number field of the attributes cannot take: a number past its range is held at the
+// limit once the field is left, and "nan" (pasted, since the field takes no letters typed) leaves
+// the field and the object as they were: the sphere stays in the view and the reopened dialog
+// shows its size as before.
+TEST(Journey, TheAttributesFieldsHoldANumberPastTheirRangeAndRefuseAPastedNan) {
+  constexpr const char* kAttrs = "edit objattrs";
+  Journey j("attributes_limits");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  const CImage before = SettledView(j);
+  j.Key("a", Journey::kCtrl | Journey::kShift);
+  ASSERT_TRUE(WaitForDialog(j, kAttrs, before));
+  const QRect size = j.Element(kAttrs, "size y"), turn = j.Element(kAttrs, "rotate x");
+
+  // Rotation typed past 999 shows 999 once its field is left.
+  TypeInto(j, kAttrs, "rotate x", "999");
+  const CImage limit = LeaveField(j, turn);
+  TypeInto(j, kAttrs, "rotate x", "-12345");
+  const CImage limitNegative = LeaveField(j, turn);
+  TypeInto(j, kAttrs, "rotate x", "-999");
+  EXPECT_TRUE(SamePicture(limitNegative, LeaveField(j, turn))) << "-12345 does not show as -999";
+  TypeInto(j, kAttrs, "rotate x", "12345");
+  EXPECT_TRUE(SamePicture(limit, LeaveField(j, turn))) << "12345 does not show as 999";
+  TypeInto(j, kAttrs, "rotate x", "0");
+  LeaveField(j, turn);
+
+  // "nan" goes to the clipboard from the name field, which takes letters, and then over the size.
+  j.Click(Journey::Centre(size));
+  j.WaitUntilStill(size, 150);
+  const CImage shown = LeaveField(j, size);
+  TypeInto(j, kAttrs, "object name", "nan");
+  j.Key("End");
+  j.Key("Home", Journey::kShift);
+  j.Key("c", Journey::kCtrl);
+  j.Click(Journey::Centre(size));
+  j.WaitUntilStill(size, 150);
+  j.Key("End");
+  j.Key("Home", Journey::kShift);
+  j.Key("v", Journey::kCtrl);
+  j.WaitUntilStill(size, 150);
+  j.Shot("1-pasted");
+  const CImage left = LeaveField(j, size);
+  j.Shot("2-left");
+  if (!SamePicture(left, shown)) {
+    ADD_FAILURE() << "the size field does not show its size again once \"nan\" is left";
+    j.Keep("expected-size", shown, shown.Bounds());
+    j.Keep("seen-size", left, left.Bounds());
+  }
+  ASSERT_TRUE(CloseAndSeeGone(j, kAttrs, Closing::kOk, j.Screen()));
+  const CImage after = SettledView(j);
+  j.Shot("3-closed");
+  EXPECT_GT(SameShare(before, after, j.ViewArea()), 0.999) << "a pasted \"nan\" changed the sphere";
+  j.Key("a", Journey::kCtrl | Journey::kShift);
+  ASSERT_TRUE(WaitForDialog(j, kAttrs, after));
+  j.Shot("4-reopened");
+  EXPECT_TRUE(SamePicture(CutOf(j.Screen(size), size), shown)) << "the size reopens changed";
+  ASSERT_TRUE(CloseAndSeeGone(j, kAttrs, Closing::kCancel, j.Screen()));
+  EXPECT_EQ(j.Quit(), 0);
+}

@@ -207,7 +207,11 @@ TypedField TransformPanel(const QRect& tray) {
     j.Click(Journey::Centre(r));
     if (!j.WaitForChange(before, r)) ADD_FAILURE() << "no number popup";
     j.WaitUntilStill(r, 150);
+    const CImage selected = j.Screen();
     j.Type(text);
+    // What Return is then looked for against shows the typed number, not the selected one.
+    if (!j.WaitForChange(selected, r)) ADD_FAILURE() << "the number popup does not show " << text;
+    j.WaitUntilStill(r, 150);
   };
   const auto ok = d.ok;
   // Return takes the number and puts the popup away; the panel's "ok" then puts the panel away.

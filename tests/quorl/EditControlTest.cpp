@@ -310,6 +310,56 @@ TEST_F(EditControl, DrawsOverTheCanvasUntilHidden) {
   EXPECT_GT(selected(), 0);
 }
 
+// A number wider than its field shows from its first digit while the whole of it is selected (as
+// a dialog shows a value it was given) and while nobody types in it; Home brings the start back and
+// a caret at the end keeps the end in sight. Each case looks as a field wide enough for the text
+// does over the same place, laid out from the side the case shows.
+TEST_F(EditControl, ATextWiderThanTheFieldShowsItsStartUnlessTheCaretIsPastIt) {
+  struct Case {
+    const char* what;
+    bool focused;
+    int32_t selStart, selEnd;  // as SetSel takes them
+    bool left;                 // the focus goes elsewhere afterwards
+    int32_t like;              // the side the text should be seen from
+  };
+  const Case cases[] = {
+      {"shown in a field nobody types in", false, -1, -1, false, CFoStyle::kLeft},
+      {"selected whole as a dialog shows it", true, 0, -1, false, CFoStyle::kLeft},
+      {"after Home", true, -1, 0, false, CFoStyle::kLeft},
+      {"the caret at the end as it is typed", true, -1, -1, false, CFoStyle::kRight},
+      {"left with the caret at the end", true, -1, -1, true, CFoStyle::kLeft},
+  };
+  const QRect field{150, 10, 210, 30};
+  // Wide fields over the same place: one that starts where it starts, one that ends where it ends.
+  const QRect fromLeft{150, 10, 290, 30}, fromRight{0, 10, 210, 30};
+  CEditControl edit(&host, field, CEditControl::kAlignCentre);
+  auto picture = [&] {
+    std::vector<uint32_t> pixels;
+    for (int32_t y = field.top; y < field.bottom; ++y)
+      for (int32_t x = field.left; x < field.right; ++x)
+        pixels.push_back(CScriptDriver::CanvasPixel(host, {x, y}));
+    return pixels;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    edit.SetRect(field);
+    edit.SetAlignment(CFoStyle::kCentre);
+    edit.SetText("21990232064.00");
+    if (c.focused)
+      edit.SetFocus();
+    else
+      edit.KillFocus();
+    edit.SetSel(c.selStart, c.selEnd);
+    if (c.left) edit.KillFocus();
+    const std::vector<uint32_t> seen = picture();
+    edit.SetRect(c.like == CFoStyle::kLeft ? fromLeft : fromRight);
+    edit.SetAlignment(c.like);
+    edit.SetSel(c.selStart, c.selEnd);
+    EXPECT_TRUE(seen == picture()) << "the field does not show the text from its "
+                                   << (c.like == CFoStyle::kLeft ? "start" : "end");
+  }
+}
+
 TEST_F(EditControl, ConsoleTellsButtonsApartAndPeeksAtReleases) {
   bool rightDown = false, leftDown = true, pendingBefore = true, pendingLeft = true, pendingRight = false;
   size_t queued = 0;
