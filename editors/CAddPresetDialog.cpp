@@ -102,6 +102,8 @@ void CAddPresetDialog::BringUp() {
 
 void CAddPresetDialog::Close() {
   if (!Visible()) return;
+  // The picture is the requester's: the well lets it go.
+  if (preview_) preview_->SetUserData(kImageSlot, 0);
   EndModal();
 }
 
@@ -142,5 +144,8 @@ int32_t CAddPresetDialog::DrawPreviewPicture(CElement* element, void*, CImage& i
   if (!picture) return kResultOK;
   CImage copy(*picture);
   if (!copy.IsValid() || copy.Resample(image.Width(), image.Height()) != 0) return kResultOutOfMemory;
-  return image.CopyIVs(copy) == 0 ? kResultOK : kResultOutOfMemory;
+  if (image.CopyIVs(copy) != 0) return kResultOutOfMemory;
+  // Rendered previews carry no alpha: shown as they are, only the well's own outline would show.
+  image.SetIVsA(0xFF);
+  return kResultOK;
 }

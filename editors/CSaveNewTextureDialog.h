@@ -19,7 +19,7 @@ class CSaveNewTextureDialog : public CPaletteCanvas {
   static constexpr int32_t kMaxNameLength = 31;
   static constexpr int32_t kTypedLimit = 64;
   // Info texts: 1 asks for a picture's new name.
-  enum : int32_t { kInfoRename = 1 };
+  enum : int32_t { kInfoRename = 1, kInfoNameNeeded = 2 };
 
   CSaveNewTextureDialog(CUICommandFunction& function, CResourceEnv* env);
   ~CSaveNewTextureDialog() override;

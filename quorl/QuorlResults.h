@@ -32,6 +32,16 @@ enum : int32_t {
   kResultPluginFailed = 106,        // a plug-in's process ended with a fault while it wrote
   kResultPrintCommandFailed = 107,  // the printing system's lp could not be started or ended with a failure
   kResultSceneNotPresets = 108,     // a scene document where a preset file was wanted
+  // Pictures whose kind is sound but not one the readers take, each named for the user:
+  kResultTiffPackBits = 120,        // a TIFF compressed with PackBits
+  kResultTiffJpeg = 121,            // a TIFF compressed with JPEG
+  kResultTiffCompression = 122,     // a TIFF of another compression than none, LZW or Deflate
+  kResultFloatSamples = 123,        // samples that are floating-point numbers
+  kResultSampleDepth = 124,         // samples of other than 8 or 16 bits
+  kResultGreyAlpha = 125,           // grey with an alpha sample (as TIFF)
+  kResultCmyk = 126,                // CMYK colour
+  kResultColourModel = 127,         // another colour model than grey, RGB or palette
+  kResultNoClipboardPicture = 128,  // a paste with no picture on the clipboard
   kResultDiskFull = -34,            // no room left on the disk, or the user's quota is used up
   kResultIOError = -36,             // the operating system refused a read or write
   kResultBadName = -37,             // a path that may not be used (empty, or climbing out with "..")

@@ -288,6 +288,9 @@ int32_t CTerrainEditor::SetupControls() {
   SetElementImageIndex(dynamic_cast<CImElement*>(brushFlow_), kBrushFlowIndex, false);
   brushBehaviorPopup_->SetButtonDownProc(ForwardPointAsMessage);
   for (CElement* e : {on_, off_, colorMapIcon_}) e->SetButtonDownProc(ForwardEventAsMessage);
+  // The help line tells how the strip is chosen (a sideways drag) and when the render shows it.
+  colorMapIcon_->SetPointerProc(&CTerrainEditor::ElevationButtonHover);
+  colorMapIcon_->SetValue(2, kButtonCursor);
   crop_->SetButtonDownProc(PressButtonDown);
   fit_->SetButtonDownProc(PressButtonDown);
   SetElementImageIndex(dynamic_cast<CImElement*>(off_), 1, false);

@@ -45,7 +45,15 @@ int32_t CPsdFile::ReadHeader() {
   uint16_t channels = Be16(head + 12);
   uint32_t height = Be32(head + 14), width = Be32(head + 18);
   uint16_t bits = Be16(head + 22), mode = Be16(head + 24);
-  if (channels == 0 || channels > 32 || (bits != 8 && bits != 16)) return kResultBadFormat;
+  if (channels == 0 || channels > 32) return kResultBadFormat;
+  // Sound pictures of a kind not read say which kind: CMYK and the other colour modes (bitmap,
+  // multichannel, duotone, Lab), then floating-point (32-bit) and 1-bit samples.
+  constexpr uint16_t kCmyk = 4, kLastMode = 9;
+  if (mode == kCmyk) return kResultCmyk;
+  if (mode == 0 || (mode > kCmyk && mode <= kLastMode)) return kResultColourModel;
+  if (bits == 32) return kResultFloatSamples;
+  if (bits == 1) return kResultSampleDepth;
+  if (bits != 8 && bits != 16) return kResultBadFormat;
   if (mode < 1 || mode > 3 || (mode == 2 && bits != 8)) return kResultBadFormat;
   if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return kResultBadFormat;
   if (!pictures::PixelsWithinBudget(width, height)) return kResultTooLarge;

@@ -24,6 +24,7 @@ enum Tag : uint16_t {
   kResolutionUnit = 296,
   kPredictor = 317,
   kColorMap = 320,
+  kSampleFormat = 339,
 };
 
 enum Type : uint16_t { kShort = 3, kLong = 4, kRational = 5 };
@@ -31,6 +32,18 @@ enum Type : uint16_t { kShort = 3, kLong = 4, kRational = 5 };
 // Compression codes: none, LZW, and Deflate under its registered code and its older one.
 enum Compression : int32_t { kUncompressed = 1, kLzw = 5, kDeflate = 8, kOldDeflate = 32946 };
 bool IsDeflate(int32_t compression) { return compression == kDeflate || compression == kOldDeflate; }
+
+// Why a sound file's compression is not read, named for the user.
+int32_t UnreadCompression(uint32_t compression) {
+  constexpr uint32_t kOldJpeg = 6, kJpeg = 7, kPackBits = 32773;
+  if (compression == kPackBits) return kResultTiffPackBits;
+  if (compression == kOldJpeg || compression == kJpeg) return kResultTiffJpeg;
+  return kResultTiffCompression;
+}
+
+// Photometric interpretations read: black is zero (grey), RGB, palette; CMYK ("separated").
+enum Photometric : uint32_t { kGrey = 1, kRgb = 2, kPalette = 3, kSeparated = 5 };
+constexpr uint32_t kFloatingPoint = 3;  // the sample format of floating-point samples
 
 // Bits of the tags a picture cannot do without, and of the colour map.
 enum : uint32_t {
@@ -137,29 +150,36 @@ int32_t CTiffFile::ApplyEntry(const Entry& e, uint32_t seen[2]) {
       uint32_t size = 0;
       if (e.count == 1) {
         size = Get(e.value, 2);
-      } else if (e.count == 3 || e.count == 4) {
+      } else if (e.count >= 2 && e.count <= 4) {
         std::vector<uint32_t> bits;
         int32_t err = ReadValueTable(e, bits, 4);
         if (err) return kResultBadFormat;
         size = bits[0];
         for (uint32_t b : bits)
-          if (b != size) return kResultBadFormat;
+          if (b != size) size = 0;
       } else {
         return kResultBadFormat;
       }
-      if (size != 8 && size != 16) return kResultBadFormat;
-      bytesPerSample_ = int32_t(size / 8);
+      if (size == 8 || size == 16) {
+        bytesPerSample_ = int32_t(size / 8);
+      } else if (!unreadSamples_) {
+        unreadSamples_ = kResultSampleDepth;
+      }
       samplesPerPixel_ = int32_t(e.count);
       seen[0] |= kSeenBits;
       return kResultOK;
     }
     case kCompression:
-      if (!isShort || (v != kUncompressed && v != kLzw && !IsDeflate(int32_t(v)))) return kResultBadFormat;
-      compression_ = int32_t(v);
+      if (!isShort) return kResultBadFormat;
+      if (v == kUncompressed || v == kLzw || IsDeflate(int32_t(v)))
+        compression_ = int32_t(v);
+      else
+        unreadCompression_ = UnreadCompression(v);
       seen[0] |= kSeenCompression;
       return kResultOK;
     case kPhotometric:
-      if (!isShort || v < 1 || v > 3) return kResultBadFormat;
+      if (!isShort) return kResultBadFormat;
+      if (v < kGrey || v > kPalette) unreadColour_ = v == kSeparated ? kResultCmyk : kResultColourModel;
       photometric_ = int32_t(v);
       seen[0] |= kSeenPhotometric;
       return kResultOK;
@@ -174,7 +194,7 @@ int32_t CTiffFile::ApplyEntry(const Entry& e, uint32_t seen[2]) {
       return kResultOK;
     }
     case kSamplesPerPixel:
-      if (!isShort || (v != 1 && v != 3 && v != 4)) return kResultBadFormat;
+      if (!isShort || v < 1 || v > 4) return kResultBadFormat;
       samplesPerPixel_ = int32_t(v);
       seen[0] |= kSeenSamples;
       return kResultOK;
@@ -205,6 +225,14 @@ int32_t CTiffFile::ApplyEntry(const Entry& e, uint32_t seen[2]) {
       int32_t err = ReadColourMap(e);
       if (!err) seen[0] |= kSeenColorMap;
       return err;
+    }
+    case kSampleFormat: {
+      // Whole numbers are what the reader takes; floating-point samples are named.
+      std::vector<uint32_t> formats;
+      if (e.type != kShort || e.count < 1 || ReadValueTable(e, formats, 4) != kResultOK) return kResultOK;
+      for (uint32_t format : formats)
+        if (format == kFloatingPoint) unreadSamples_ = kResultFloatSamples;
+      return kResultOK;
     }
     default:
       return kResultOK;
@@ -263,6 +291,10 @@ int32_t CTiffFile::ReadColourMap(const Entry& e) {
 }
 
 int32_t CTiffFile::CheckAndFinish(uint32_t seen[2], uint16_t resolutionUnit) {
+  // A sound file of a kind not read says which kind, before any check of its layout.
+  for (int32_t unread : {unreadCompression_, unreadSamples_, unreadColour_})
+    if (unread) return unread;
+  if (samplesPerPixel_ == 2) return photometric_ == kGrey ? kResultGreyAlpha : kResultColourModel;
   if ((seen[0] & kSeenRequired) != kSeenRequired) return kResultBadFormat;
   if (photometric_ == 3 && !(seen[0] & kSeenColorMap)) return kResultBadFormat;
   if ((photometric_ == 2) != (samplesPerPixel_ >= 3)) return kResultBadFormat;

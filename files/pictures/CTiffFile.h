@@ -2,7 +2,8 @@
 // Reads the first picture of a TIFF file: 8-bit or 16-bit samples (16-bit ones keep their high
 // byte), grey, RGB (with or without a fourth sample) and 8-bit palette, uncompressed, LZW or
 // Deflate ("Zip"), with or without the horizontal predictor, in one or many strips, in either
-// byte order.
+// byte order. A sound file of another kind (PackBits or JPEG, floating-point samples, grey with
+// alpha, CMYK ...) is refused with a result that names the kind.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -79,6 +80,9 @@ class CTiffFile : public CRasterFile {
   std::vector<uint8_t> compressed_;  // one compressed strip and its zero padding
   int32_t decodedStrip_ = -1;
   int32_t stripsDecoded_ = 0;
+  // Why a sound file is not read (a result naming its kind), 0 while nothing says so: its
+  // compression, its samples (their size or floating point), its colours.
+  int32_t unreadCompression_ = 0, unreadSamples_ = 0, unreadColour_ = 0;
 };
 
 std::unique_ptr<CRasterFile> CreateTiffFile(const CFileSp& spec, int32_t rowsPerRead, int32_t unused);

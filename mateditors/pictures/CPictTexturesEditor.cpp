@@ -1,5 +1,6 @@
 #include "mateditors/pictures/CPictTexturesEditor.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "editors/CEditorPeers.h"
@@ -123,6 +124,11 @@ int32_t CPictTexturesEditor::BindElements() {
   for (const char* arrow : {"scroll up arrow", "scroll down arrow"})
     if (int32_t err = BindSubElement(scrollBar_, arrow, FlashButtonDown, ArrowHoverPointer, nullptr))
       return err;
+  if (!scrollKnob_) {
+    scrollKnob_ = FindSubElement(scrollBar_, "scroll knob");
+    if (!scrollKnob_) return kResultNotFound;
+    knobAtTop_ = scrollKnob_->Location();
+  }
   CElement* status = nullptr;
   if (int32_t err = FindAndBindElement(this, "status text", &status, nullptr, nullptr, nullptr)) return err;
   statusElement_ = dynamic_cast<CTxElement*>(status);
@@ -210,6 +216,7 @@ int32_t CPictTexturesEditor::ShowPictures(const C3dBaseTexture* texture) {
   const int32_t count = PictureCount();
   const int32_t n = count < kWellCount ? count : kWellCount;
   firstShown_ = 0;
+  PlaceScrollKnob();
   if (n == 0) {
     current_ = nullptr;
     currentWell_ = -1;
@@ -322,6 +329,7 @@ int32_t CPictTexturesEditor::PageWells(int32_t step) {
   if (step > 0 && count - firstShown_ <= kWellCount) return 0;
   if (step < 0 && firstShown_ + step < 0) return 0;
   firstShown_ += step;
+  PlaceScrollKnob();
   if (currentWell_ >= 0) wells_[currentWell_]->SetValue(kWellMark, 0);
   currentWell_ = -1;
   for (int32_t i = 0; i < kWellCount; ++i) {
@@ -329,6 +337,23 @@ int32_t CPictTexturesEditor::PageWells(int32_t step) {
     if (int32_t err = DrawWell(i, true)) return err;
   }
   return 0;
+}
+
+void CPictTexturesEditor::PlaceScrollKnob() {
+  const CElement* up = scrollBar_ ? FindSubElement(scrollBar_, "scroll up arrow") : nullptr;
+  const CElement* down = scrollBar_ ? FindSubElement(scrollBar_, "scroll down arrow") : nullptr;
+  if (!scrollKnob_ || !up || !down) return;
+  // The last page starts at the first multiple of the step that shows the last picture; there the
+  // knob stands as far above the down arrow as it stands below the up arrow on the first page.
+  const int32_t beyond = PictureCount() - kWellCount;
+  const int32_t lastFirst = beyond > 0 ? (beyond + kPageStep - 1) / kPageStep * kPageStep : 0;
+  const int32_t height = knobAtTop_.bottom - knobAtTop_.top;
+  const int32_t lowest = down->Location().top - (knobAtTop_.top - up->Location().bottom) - height;
+  QRect place = knobAtTop_;
+  if (lastFirst > 0 && lowest > knobAtTop_.top)
+    place.top += (lowest - knobAtTop_.top) * std::min(firstShown_, lastFirst) / lastFirst;
+  place.bottom = place.top + height;
+  if (place.top != scrollKnob_->Location().top) scrollKnob_->SetLocation(place, scrollBar_->IsShown());
 }
 
 int32_t CPictTexturesEditor::TakeFreeWell() {

@@ -145,6 +145,11 @@ class CPictTexturesEditor : public CPaletteCanvas {
   CImElement* wells_[kWellCount] = {};
   C3dCImage* wellPictures_[kWellCount] = {};
   CElement* scrollBar_ = nullptr;
+  CElement* scrollKnob_ = nullptr;
+  QRect knobAtTop_{};  // the knob's place (in the bar) on the first page
+  // Puts the knob where the first shown picture stands among the pages, the last page at the
+  // bottom of its track.
+  void PlaceScrollKnob();
   CTxElement* statusElement_ = nullptr;
   std::string status_;
   CElement* hover_ = nullptr;

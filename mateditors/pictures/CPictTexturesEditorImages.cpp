@@ -236,6 +236,7 @@ int32_t CPictTexturesEditor::CopyOrPaste(bool copy, int32_t kind) {
                : kResultOutOfMemory;
   }
   const CImageClipboard& clipboard = controller_.ImageClipboard();
+  if (!clipboard.HoldsImage()) return kResultNoClipboardPicture;
   if (kind == kTotal) {
     std::unique_ptr<C3dCImage> pasted = clipboard.PastePicture();
     if (!pasted || !pasted->IsValid()) return kResultOutOfMemory;

@@ -104,6 +104,10 @@ int32_t CPictTexturesEditor::HandleOwnElement(CElementMessage& message) {
   if (message.NameIs("alpha load")) return GetCurrentPicture() ? LoadPictureFile(kAlpha) : kResultHandled;
   if (message.NameIs("total load")) return LoadPictureFile(kTotal);
   if (message.NameIs("delete pict")) return ConfirmAndDo("delete pict", false);
+  // With nothing to paste, the question would lead nowhere: say so instead.
+  if ((message.NameIs("pict paste") || message.NameIs("alpha paste")) &&
+      !controller_.ImageClipboard().HoldsImage())
+    return kResultNoClipboardPicture;
   for (const char* name : kConfirmedNames)
     if (message.NameIs(name)) return ConfirmAndDo(name, std::strcmp(name, "pict paste") == 0);
   if (message.NameIs("rename pict")) {
@@ -188,6 +192,7 @@ int32_t CPictTexturesEditor::Rename() {
   const std::string typed = prompt->Field()->GetText();
   if (typed.empty()) {
     QuorlBeep_();
+    prompt->SetInfoText(CSaveNewTextureDialog::kInfoNameNeeded);
     return 0;
   }
   prompt->EndModal();

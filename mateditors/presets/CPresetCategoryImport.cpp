@@ -59,10 +59,13 @@ int32_t ReadFresh(CResourceEnv& source, CSubscriber& buffer, int32_t id,
 
 // A resource file of ours that opened as a preset file, or why it is none. A scene document holds
 // objects, materials and textures, but none as a preset with its picture and name: taken as
-// presets it gave blank, nameless ones.
-int32_t RefuseUnlessPresets(const CResourceEnv& source) {
+// presets it gave blank, nameless ones. Any other file of ours (a picture list, another kind's
+// presets) holds no preset of the kind and is refused as a file that is none of ours; `fileType`
+// 0 takes any (an older library).
+int32_t RefuseUnlessPresets(const CResourceEnv& source, FourCC fileType) {
   if (!source.IsValid()) return QuorlError_(source.Error() ? source.Error() : kResultOutOfMemory);
   if (source.FileType() == SceneDocument::kFileType) return QuorlError_(kResultSceneNotPresets);
+  if (fileType && source.FileType() != fileType) return QuorlError_(kResultNotResourceFile);
   return kResultOK;
 }
 
@@ -116,9 +119,10 @@ int32_t CPresetCategory::ImportMaterialFile(const std::string& path) {
   CResourceEnv source(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
                       PresetKindNamesOf(kPresetMaterial).fileType);
   if (!source.IsValid() && source.Error() == kResultNotResourceFile) return ImportFlatMaterials(path);
-  if (int32_t err = RefuseUnlessPresets(source)) return err;
-  const int32_t err =
-      EndsWithNoCase(path, ".shd") ? ImportOlderMaterialLibrary(source) : CopyMaterialPresets(source);
+  const bool older = EndsWithNoCase(path, ".shd");
+  if (int32_t err = RefuseUnlessPresets(source, older ? 0 : PresetKindNamesOf(kPresetMaterial).fileType))
+    return err;
+  const int32_t err = older ? ImportOlderMaterialLibrary(source) : CopyMaterialPresets(source);
   FinishImport();
   return err;
 }
@@ -126,7 +130,7 @@ int32_t CPresetCategory::ImportMaterialFile(const std::string& path) {
 int32_t CPresetCategory::ImportTextureFile(const std::string& path) {
   CResourceEnv source(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
                       PresetKindNamesOf(kPresetTexture).fileType);
-  if (int32_t err = RefuseUnlessPresets(source)) return err;
+  if (int32_t err = RefuseUnlessPresets(source, PresetKindNamesOf(kPresetTexture).fileType)) return err;
   const int32_t err = CopyTexturePresets(source);
   FinishImport();
   return err;
@@ -221,7 +225,7 @@ int32_t CPresetCategory::ImportObjectFile(const std::string& path) {
   CResourceEnv source(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
                       names.fileType);
   if (!source.IsValid() && source.Error() == kResultNotResourceFile) return ImportFlatObjects(path);
-  if (int32_t err = RefuseUnlessPresets(source)) return err;
+  if (int32_t err = RefuseUnlessPresets(source, names.fileType)) return err;
   const int32_t insertAt = TakeHighestMark();
   std::vector<int32_t> ids = source.ResTypeIds(names.presetType);
   int32_t err = kResultOK;

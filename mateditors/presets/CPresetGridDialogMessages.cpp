@@ -54,6 +54,9 @@ int32_t CPresetGridDialog::HandleOwnMessage(CElementMessage& m) {
   if (m.NameIs("add")) {
     CAddPresetDialog* dialog = AddDialog();
     if (!dialog) return kResultNotValid;
+    // Its well shows what is about to be saved: this dialog's own preview.
+    if (CElement* well = dialog->PreviewElement())
+      well->SetUserData(kImageSlot, reinterpret_cast<intptr_t>(preview_.Picture()));
     dialog->BringUp();
     return kResultHandled;
   }

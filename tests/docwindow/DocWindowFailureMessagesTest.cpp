@@ -192,6 +192,44 @@ TEST_F(DocFailureMessages, ImportsNameTheFileAndSayWhy) {
   }
 }
 
+// Sound pictures of kinds the readers do not take (made by ImageMagick) say which kind, never
+// that the file is damaged.
+TEST_F(DocFailureMessages, PicturesOfKindsNotReadSayWhichKind) {
+  const std::string tiffs =
+      ", a kind Tarnvale 3D does not read (it reads TIFFs uncompressed or compressed with LZW or ZIP)";
+  const std::string colours =
+      ", a kind of picture Tarnvale 3D does not read (it reads grey, RGB, RGB with alpha and palette "
+      "pictures)";
+  const struct Row {
+    const char* file;
+    std::string reason;
+    int32_t error;
+  } rows[] = {
+      {"packbits-rgb8.tif", "it is a TIFF compressed with PackBits" + tiffs, 120},
+      {"jpeg-rgb8.tif", "it is a TIFF compressed with JPEG" + tiffs, 121},
+      {"float-rgb32.tif",
+       "its samples are floating-point numbers, a kind of picture Tarnvale 3D does not read (it reads whole "
+       "numbers of 8 or 16 bits)",
+       123},
+      {"grey-alpha8.tif", "it is grey with alpha" + colours, 125},
+      {"cmyk8.tif", "it is in CMYK colour" + colours, 126},
+      {"cmyk8.psd", "it is in CMYK colour" + colours, 126},
+  };
+  const std::string folder = std::string(TARNVALE_FIXTURE_DIR) + "/pictures/";
+  std::vector<std::string> recorded;
+  RunOnHeartbeat([&](CDocWindow&) {
+    for (const Row& row : rows) {
+      MessageOf(MakeFourCC("pict"), folder + row.file);
+      recorded.push_back(appl.ErrorMessages().empty() ? "" : appl.ErrorMessages().back());
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(recorded.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i)
+    EXPECT_EQ(recorded[i], "The picture \"" + folder + rows[i].file + "\" could not be read: " +
+                               rows[i].reason + " (error " + std::to_string(rows[i].error) + ").");
+}
+
 // Files named on the command line (or handed over by a second start) that cannot be opened are
 // each told with their own name, the first as the last.
 TEST_F(DocFailureMessages, EveryFileOfTheCommandLineThatFailsIsNamed) {

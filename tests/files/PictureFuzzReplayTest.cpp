@@ -29,7 +29,8 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
 
 // The codes a reader may end in when it does not give a picture.
 bool IsReaderError(int32_t err) {
-  static const std::set<int32_t> codes = {2, 3, 4, 5, 6, 9, 16, -36, -39, 102, 104};
+  static const std::set<int32_t> codes = {2,   3,   4,   5,   6,   9,   16,  -36, -39, 102,
+                                          104, 120, 121, 122, 123, 124, 125, 126, 127};
   return codes.count(err) != 0;
 }
 

@@ -139,7 +139,9 @@ TEST(PsdReaderTest, RefusesWhatItDoesNotRead) {
     cases.push_back({name, want, fixtures::MakePsd(p)});
   };
   fixtures::Psd p = PsdOf(4, 4, 3, 3, 0);
-  add("CMYK", 2, p);
+  add("CMYK", kResultCmyk, p);
+  p = PsdOf(9, 3, 3, 3, 0);
+  add("Lab", kResultColourModel, p);
   p = PsdOf(3, 2, 3, 3, 0);
   add("RGB with two channels", 2, p);
   p = PsdOf(2, 1, 3, 3, 0);
@@ -152,7 +154,7 @@ TEST(PsdReaderTest, RefusesWhatItDoesNotRead) {
   p = PsdOf(1, 1, 3, 3, 0);
   p.bits = 32;
   p.planes[0].resize(36);
-  add("32 bits", 2, p);
+  add("32 bits (floating point)", kResultFloatSamples, p);
   p = PsdOf(1, 1, 3, 3, 2);
   add("compression 2", 2, p);
   p = PsdOf(1, 1, 30001, 1, 0);

@@ -181,13 +181,13 @@ TEST(TiffReaderTest, RefusesDirectoriesItDoesNotTake) {
     int spp = 1, photometric = 1;
     int32_t width = 4;
   } cases[] = {
-      {"12 bits per sample", 2, {{258, 3, 1, 12}}},
-      {"32 bits per sample", 2, {{258, 3, 1, 32}}},
-      {"white is zero", 2, {{262, 3, 1, 0}}},
+      {"12 bits per sample", kResultSampleDepth, {{258, 3, 1, 12}}},
+      {"32 bits per sample", kResultSampleDepth, {{258, 3, 1, 32}}},
+      {"white is zero", kResultColourModel, {{262, 3, 1, 0}}},
       {"palette without colour map", 2, {{262, 3, 1, 3}}},
       {"width 16384", 2, {{256, 4, 1, 16384}}},
       {"width 0", 2, {{256, 4, 1, 0}}},
-      {"compression 7", 2, {{259, 3, 1, 7}}},
+      {"compression 7", kResultTiffJpeg, {{259, 3, 1, 7}}},
       {"predictor 3", 2, {{317, 3, 1, 3}}},
       {"rows per strip 0", 2, {{278, 4, 1, 0}}},
       {"too few strips", 2, {{278, 4, 1, 1}}},
@@ -198,10 +198,17 @@ TEST(TiffReaderTest, RefusesDirectoriesItDoesNotTake) {
       {"colour map too short", 2, {{320, 3, 700, 8}}},
       {"RGB with one sample", 2, {{262, 3, 1, 2}}},
       {"grey with three samples", 2, {}, 3, 1},
-      {"samples per pixel 2", 2, {{277, 3, 1, 2}}},
+      {"samples per pixel 2", kResultGreyAlpha, {{277, 3, 1, 2}}},
       {"width as a rational", 2, {{256, 5, 1, 8}}},
       {"strip offsets table past the end", 2, {{273, 4, 3, 0x7FFFFFF0}, {278, 4, 1, 2}}},
       {"resolution past the end", kResultEndOfFile, {{282, 5, 1, 0x7FFFFFF0}}},
+      {"PackBits", kResultTiffPackBits, {{259, 3, 1, 32773}}},
+      {"old-style JPEG", kResultTiffJpeg, {{259, 3, 1, 6}}},
+      {"CCITT group 4", kResultTiffCompression, {{259, 3, 1, 4}}},
+      {"floating-point samples", kResultFloatSamples, {{339, 3, 1, 3}}},
+      {"CMYK", kResultCmyk, {{262, 3, 1, 5}}},
+      {"YCbCr", kResultColourModel, {{262, 3, 1, 6}}},
+      {"samples per pixel 5", 2, {{277, 3, 1, 5}}},
   };
   for (const Case& c : cases) {
     fixtures::Tiff t = TiffOf(c.spp, c.photometric, c.width, 4);

@@ -148,6 +148,8 @@ TEST(Journey, ClicksOnRaiseLowerAndBasicNoiseNeverFlattenAndNoiseShowsOnAnyTerra
       {"2d preview", false, ""},
       {"3d preview", false,
        "Drag turns the view; while held, Shift keeps zooming (down: in, up: out), Ctrl keeps turning"},
+      {"color map icon", false,
+       "Colour map: press and drag sideways to choose; the render uses it with Options > Keep Gradient"},
       {"elev 2 dampen/raise edges", true,
        "Raise Edges: drag right from the button; farther raises the edges more (a click does nothing)"},
   };

@@ -76,11 +76,22 @@ TEST_F(PictTexturesTest, PagingShowsLaterPicturesOnlyWhenSomeLieBeyondTheLastWel
       AddPictures(c.pictures);
       CPictTexturesEditor* editor = program.Open();
       ASSERT_NE(editor, nullptr);
-      CElement* bar = nullptr;
+      CElement *bar = nullptr, *knob = nullptr, *downArrow = nullptr;
       ASSERT_EQ(editor->FindByName("scroll bar", &bar), 0);
+      ASSERT_EQ(editor->FindByName("scroll knob", &knob), 0);
+      ASSERT_EQ(editor->FindByName("scroll down arrow", &downArrow), 0);
       EXPECT_EQ(bar->IsShown(), c.pictures >= 30) << c.pictures;
+      const QRect knobAtTop = knob->Location();
       program.Use("scroll down arrow");
       EXPECT_EQ(editor->FirstShown(), c.firstAfterDown) << c.pictures;
+      // The knob follows the page: at the end of the pictures it stands just above the arrow.
+      if (c.firstAfterDown > 0) {
+        EXPECT_GT(knob->Location().top, knobAtTop.top) << c.pictures;
+        EXPECT_LE(knob->Location().bottom, downArrow->Location().top) << c.pictures;
+        EXPECT_GT(knob->Location().bottom, downArrow->Location().top - 8) << c.pictures;
+      } else {
+        EXPECT_EQ(knob->Location().top, knobAtTop.top) << c.pictures;
+      }
       for (int32_t well = 0; well < CPictTexturesEditor::kWellCount; ++well) {
         const int32_t expected = well <= c.lastFilledWell ? c.firstAfterDown + well : -1;
         EXPECT_EQ(program.WellIndex(well), expected) << c.pictures << " well " << well;
@@ -90,6 +101,7 @@ TEST_F(PictTexturesTest, PagingShowsLaterPicturesOnlyWhenSomeLieBeyondTheLastWel
       program.Use("scroll up arrow");
       EXPECT_EQ(editor->FirstShown(), 0);
       EXPECT_EQ(program.WellIndex(0), 0);
+      EXPECT_EQ(knob->Location().top, knobAtTop.top) << c.pictures;
       done = true;
     });
     EXPECT_TRUE(done) << c.pictures;
@@ -143,6 +155,31 @@ TEST_F(PictTexturesTest, TotalPasteAddsWithoutAskingAndPictPasteWithoutPictureBe
   EXPECT_TRUE(done);
 }
 
+// With nothing on the clipboard every paste says so at once: no question first, no picture
+// added, and no talk of memory.
+TEST_F(PictTexturesTest, PastingFromAnEmptyClipboardSaysItHoldsNoPicture) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    AddPictures(1);
+    ASSERT_NE(Open(), nullptr);
+    appl.Controller().ImageClipboard().Clear();
+    const int32_t level = Level();
+    for (const char* paste : {"total paste", "pict paste", "alpha paste"}) {
+      SCOPED_TRACE(paste);
+      const size_t told = appl.ErrorMessages().size();
+      appl.Tell(Use(paste));
+      EXPECT_EQ(Level(), level) << "a question came up";
+      EXPECT_EQ(C3dCImageList::Shared()->Count(), 1);
+      ASSERT_EQ(appl.ErrorMessages().size(), told + 1) << "nothing was said";
+      EXPECT_EQ(appl.ErrorMessages().back(),
+                "The operation could not be completed: the clipboard holds no picture (copy one first) "
+                "(error 128).");
+    }
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
+
 TEST_F(PictTexturesTest, ConfirmedOperationsWaitForTheDeleteButton) {
   bool done = false;
   RunWithWindow([&](CDocWindow&) {
@@ -191,6 +228,8 @@ TEST_F(PictTexturesTest, EachConfirmationNamesItsOperationAndThenThePresetsQuest
     AddPictures(2);
     CPictTexturesEditor* editor = Open();
     ASSERT_NE(editor, nullptr);
+    // Something to paste, so that the pastes ask.
+    ASSERT_TRUE(appl.Controller().ImageClipboard().CopyImage(CImage(3, 2)));
     auto* confirm = dynamic_cast<CDeletePresetDialog*>(appl.Controller().Canvas(kWordDeletePreset));
     ASSERT_NE(confirm, nullptr);
     auto text = [&](const char* name) {
@@ -258,11 +297,18 @@ TEST_F(PictTexturesTest, RenamingRefusesAnEmptyNameAndKeepsThePromptUp) {
     ASSERT_NE(prompt, nullptr);
     ASSERT_TRUE(prompt->Visible());
     EXPECT_STREQ(prompt->Field()->GetText(), editor->GetCurrentPicture()->Name());
+    // The prompt says how long a name may be, and when it refuses an empty one, why.
+    CElement* info = nullptr;
+    ASSERT_EQ(prompt->FindByName("save info text", &info), 0);
+    auto* infoText = dynamic_cast<CTxElement*>(info);
+    ASSERT_NE(infoText, nullptr);
+    EXPECT_NE(infoText->ShownText().find("31 characters"), std::string::npos) << infoText->ShownText();
     prompt->Field()->SetText("");
     const int32_t beeps = Beeps();
     Use("save ok", "save new texture");
     EXPECT_EQ(Beeps(), beeps + 1);
     EXPECT_TRUE(prompt->Visible());
+    EXPECT_NE(infoText->ShownText().find("needs a name"), std::string::npos) << infoText->ShownText();
     prompt->Field()->SetText("Gravel");
     Use("save ok", "save new texture");
     EXPECT_FALSE(prompt->Visible());

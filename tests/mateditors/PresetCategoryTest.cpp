@@ -266,6 +266,34 @@ TEST_F(PresetCategoryFiles, ASceneDocumentIsRefusedAsAPresetFile) {
   }
 }
 
+// Resource files of ours that are no preset file of the kind (a picture list, another kind's
+// category) are refused as other files that are no preset file are, and nothing is added.
+TEST_F(PresetCategoryFiles, FilesOfAnotherKindAreRefusedAsPresetFiles) {
+  const std::string pictureList = shipped.File("pictures.tmat");
+  {
+    CResourceEnv list(kPresetCreator, MakeFourCC("2D P"));
+    C3dCImage picture;
+    ASSERT_EQ(picture.Create(4, 4), 0);
+    ASSERT_EQ(C3dCImageList::StoreImage(&list, picture), 0);
+    ASSERT_EQ(list.SaveAs(CFileSp(pictureList)), 0);
+  }
+  for (const KindCase& k : kKinds) {
+    SCOPED_TRACE(k.what);
+    category.SetKind(k.kind);
+    ASSERT_EQ(category.OpenCategory(kCategoryFiles[k.kind], true, CFile::kPermReadWrite), 0);
+    AddNamed({"kept"});
+    const std::string otherKind = shipped.File("other kind " + std::to_string(k.kind));
+    ASSERT_EQ(
+        CResourceEnv(kPresetCreator, PresetKindNamesOf((k.kind + 1) % 3).fileType).SaveAs(CFileSp(otherKind)),
+        0);
+    for (const std::string& file : {pictureList, otherKind}) {
+      EXPECT_EQ(category.ImportFile(file), kResultNotResourceFile) << file;
+      EXPECT_EQ(Names(), std::vector<std::string>{"kept"}) << file;
+    }
+    category.CloseCategory();
+  }
+}
+
 TEST_F(PresetCategoryFiles, AFlatSceneImportsEachTopObjectAsAnObjectPreset) {
   category.SetKind(kPresetObject);
   ASSERT_EQ(category.OpenCategory("Old.tobp", true, CFile::kPermReadWrite), 0);

@@ -378,6 +378,39 @@ TEST_P(PresetGridDialogTest, DeleteWithoutAMarkBeepsAndOpensNothing) {
   EXPECT_EQ(count, 2) << "nothing deleted";
 }
 
+// Save Preset (the add dialog) shows in its well the picture the dialog's own preview shows, and
+// lets it go once it is closed.
+TEST_P(PresetGridDialogTest, SavePresetShowsTheDialogsPreviewInItsWell) {
+  intptr_t shown = 0, own = 0, afterClose = -1;
+  bool up = false;
+  program->RunWithWindow(
+      [&](CDocWindow&) {
+        CPresetGridDialog* d = GetParam().open(*program, 2);
+        ASSERT_NE(d, nullptr);
+        CElement* preview = nullptr;
+        ASSERT_EQ(d->FindByName("preview image", &preview), 0);
+        own = preview->UserData(kImageSlot);
+        CScriptDriver s = program->Script();
+        s.PressAt(*d, "add").WaitMs(30).Release().WaitMs(60).Then([&, d](CConsole&) {
+          CAddPresetDialog* add = program->AddDialog();
+          ASSERT_NE(add, nullptr);
+          up = add->Visible();
+          shown = add->PreviewElement()->UserData(kImageSlot);
+          CElementMessage cancel(CElementMessage::kUsed, "cancel", nullptr, CAddPresetDialog::kCanvasName,
+                                 CElementMessage::kBroadcast);
+          program->appl.Controller().Function().Broadcast(cancel);
+          afterClose = add->PreviewElement()->UserData(kImageSlot);
+          d->EndModal();
+        });
+      },
+      400);
+  ASSERT_EQ(program->runResult, 0) << program->appl.StartUpFailure();
+  EXPECT_TRUE(up);
+  EXPECT_NE(own, 0);
+  EXPECT_EQ(shown, own) << "the well shows no picture (blank grey)";
+  EXPECT_EQ(afterClose, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PresetGridDialogTest, ::testing::ValuesIn(kGridKinds),
                          [](const ::testing::TestParamInfo<GridKind>& info) {
                            return std::string(info.param.name);

@@ -35,11 +35,13 @@ TEST(ResultTexts, AFullDiskIsWordedAsSuch) {
 // Every cause a user can meet with a file has words of its own, none shared with another.
 TEST(ResultTexts, EveryCauseOfAFileFailureHasItsOwnReason) {
   const CResultTexts texts = ShippedResultTexts();
-  const int32_t causes[] = {kResultFileNotFound,    kResultNotResourceFile, kResultNotAPicture,
-                            kResultNoPluginForKind, kResultBadFormat,       kResultEndOfFile,
-                            kResultNewerVersion,    kResultNoPermission,    kResultDiskFull,
-                            kResultTooLarge,        kResultOutOfMemory,     kResultNotAFile,
-                            kResultSceneNotPresets};
+  const int32_t causes[] = {
+      kResultFileNotFound,    kResultNotResourceFile,   kResultNotAPicture,  kResultNoPluginForKind,
+      kResultBadFormat,       kResultEndOfFile,         kResultNewerVersion, kResultNoPermission,
+      kResultDiskFull,        kResultTooLarge,          kResultOutOfMemory,  kResultNotAFile,
+      kResultSceneNotPresets, kResultTiffPackBits,      kResultTiffJpeg,     kResultTiffCompression,
+      kResultFloatSamples,    kResultSampleDepth,       kResultGreyAlpha,    kResultCmyk,
+      kResultColourModel,     kResultNoClipboardPicture};
   std::set<std::string> reasons;
   for (int32_t cause : causes) {
     const std::string reason = texts.Reason(cause);
