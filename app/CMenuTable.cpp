@@ -193,19 +193,24 @@ bool CMenuTable::GetItemCommand(int32_t index, intptr_t& code) const {
 }
 
 bool CMenuTable::EnableCommand(intptr_t code, bool enable) {
-  for (int32_t i = 0; i < Count(); ++i) {
-    CMenuItem& item = items_[size_t(i)];
-    if (item.command != code || item.Greyed() == !enable) continue;
-    item.flags =
-        enable ? uint16_t(item.flags & ~CMenuItem::kGreyed) : uint16_t(item.flags | CMenuItem::kGreyed);
-    if (headerFlags_ & kCustomPopup) {
-      uint8_t grey = !enable;
-      custom_.GreyState(true, i + 1, grey);
-    } else if (popup_) {
-      popup_->EnableCommand(ItemIdentifier(i + 1), enable);
-    }
-  }
+  for (int32_t i = 0; i < Count(); ++i)
+    if (items_[size_t(i)].command == code) EnableItem(i + 1, enable);
   return false;  // so that the menu bar visits every menu
+}
+
+bool CMenuTable::EnableItem(int32_t index, bool enable) {
+  if (index < 1 || index > Count()) return false;
+  CMenuItem& item = items_[size_t(index - 1)];
+  if (item.Greyed() == !enable) return true;
+  item.flags =
+      enable ? uint16_t(item.flags & ~CMenuItem::kGreyed) : uint16_t(item.flags | CMenuItem::kGreyed);
+  if (headerFlags_ & kCustomPopup) {
+    uint8_t grey = !enable;
+    custom_.GreyState(true, index, grey);
+  } else if (popup_) {
+    popup_->EnableCommand(ItemIdentifier(index), enable);
+  }
+  return true;
 }
 
 bool CMenuTable::CheckItem(int32_t index, bool check, intptr_t* code, bool updateCustom) {

@@ -51,6 +51,8 @@ class CMenuTable {
   intptr_t ItemCommand(int32_t index) const;                 // 0-based
   bool GetItemCommand(int32_t index, intptr_t& code) const;  // 1-based
   bool EnableCommand(intptr_t code, bool enable);
+  // Greys (or enables) item `index` (1-based); false when there is none.
+  bool EnableItem(int32_t index, bool enable);
   bool CheckItem(int32_t index, bool check, intptr_t* code, bool updateCustom);
   bool CheckItemNamed(const char* text);
   bool IsChecked(int32_t index) const;  // 1-based

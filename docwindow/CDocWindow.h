@@ -359,6 +359,9 @@ class CDocWindow : public CPaletteCanvas,
   int32_t SceneHover(const QPoint* viewPoint = nullptr);
   // The same over the rendered image: its cursor, the document's name and the image's size.
   int32_t ImageHover();
+  // Over a shown chiclet (a point in the window's pixels): what it does, in the help line; true
+  // while the pointer is on one.
+  bool ChicletHover(QPoint local);
   // Set once the hover lines of this resting spell have gone out (or could not be made).
   bool HoverInfoShown() const { return hoverInfoShown_; }
   void ClearHoverInfo() { hoverInfoShown_ = false; }
@@ -711,6 +714,8 @@ class CDocWindow : public CPaletteCanvas,
   bool joinedHeartbeat_ = false;
   bool interactive_ = false;
   bool hoverInfoShown_ = false;
+  // The chiclet whose help the help line shows; null over the scene.
+  const CElement* hoveredChiclet_ = nullptr;
   bool lastPassInteractive_ = true;
   uint32_t displayMode_ = 0;
   uint32_t dirty_ = kDirtyAll;

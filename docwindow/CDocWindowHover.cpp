@@ -16,6 +16,7 @@
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
 #include "quorl/CIxText.h"
+#include "quorl/QGeometry.h"
 #include "quorl/QuorlResults.h"
 
 namespace {
@@ -76,6 +77,8 @@ int32_t CDocWindow::SceneHover(const QPoint* viewPoint) {
     SetSpaceCursor(*appl, view && (view == Camera(kMainCamera) || view == Camera(kDirectorCamera)));
     return 0;
   }
+  // The chiclets are the window's elements, also under the real-time view that covers its picture.
+  if (ChicletHover(QuorlDesktopToLocal(appl->PointerLoc()))) return 0;
   C3dBaseCamera* main = Camera(kMainCamera);
   if (main && main->IsTargetable() && main->HitTestAimLine(point.x, point.y) && !main->TrackTarget()) {
     SetCursorKind(kCursorAimLine, false);
@@ -123,6 +126,30 @@ int32_t CDocWindow::SceneHover(const QPoint* viewPoint) {
   }
   hoverInfoShown_ = true;
   return 0;
+}
+
+bool CDocWindow::ChicletHover(QPoint local) {
+  // The chiclet a press there would take (they overlap by two pixels).
+  const CElement* over = nullptr;
+  for (const CElement* chiclet : chiclets_)
+    if (chiclet && chiclet->Visible() && QContains(chiclet->PhLocation(), local)) {
+      over = chiclet;
+      break;
+    }
+  if (over != hoveredChiclet_) {
+    // On a chiclet its help is due; off it, the selection's lines again.
+    hoveredChiclet_ = over;
+    hoverInfoShown_ = false;
+  }
+  if (!over) return false;
+  SetCursorNamed(nullptr, false);
+  if (hoverInfoShown_) return true;
+  CIxText help(Environment(), over->Name().c_str());
+  if (help.IsValid() && help.Count() >= 2)
+    SendHoverLines(MacToWindows(help.Text(0) ? help.Text(0) : ""),
+                   MacToWindows(help.Text(1) ? help.Text(1) : ""));
+  hoverInfoShown_ = true;
+  return true;
 }
 
 int32_t CDocWindow::ImageHover() {

@@ -150,6 +150,9 @@ int32_t CDocWindow::LandSelection() {
     const double down = box.min.y >= 0.0 ? -1.0 : 1.0;
     const double distance = LandDistance(*this, *object, from, down, std::fabs(box.min.y));
     object->Translate(C3dVector(0.0, distance * down, 0.0));
+    // Keyed as every move is when the edit ends under auto-key: else the next time the clock
+    // moves, the old key puts the object back where it floated.
+    object->SetPendingTransform(object->PendingTransform() | C3dObject::kPendingMove);
     object->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
   }
   if (tool) {

@@ -88,6 +88,7 @@ class CCameraEditor : public CPaletteCanvas {
   CTextFieldSet& Fields() { return fields_; }
   CTextFieldSet& PathFields() { return pathFields_; }
   CObjectMenu& ParentMenu() { return parentMenu_; }
+  CObjectMenu& TrackMenu() { return trackMenu_; }
   CMenuTable* ReferenceMenu() const { return referenceMenu_.get(); }
 
  private:

@@ -47,7 +47,16 @@ void CCameraEditor::PopUpParentMenu(QPoint desktop) {
 void CCameraEditor::PopUpTrackMenu(QPoint desktop) {
   CEditedDocument* window = Window();
   if (!window || !state_.mainCamera) return;
-  if (!trackMenu_.Table() && BuildObjectMenu(trackMenu_, *this, *window, nullptr) != 0) return;
+  if (!trackMenu_.Table()) {
+    // Two objects never track each other: what tracks the camera is not offered.
+    CObjectTable excluded;
+    if (camera_ && !excluded.Append(camera_, 1)) return;
+    const CObjectTable& objects = window->Model().Objects();
+    for (uint32_t i = 0; i < objects.Count(); ++i)
+      if (C3dObject* object = objects.At(i); object && camera_ && object->TrackTarget() == camera_)
+        if (!excluded.Append(object, 1)) return;
+    if (BuildObjectMenu(trackMenu_, *this, *window, &excluded) != 0) return;
+  }
   const CObjectMenu::Pick pick = PickFromObjectMenu(trackMenu_, *this, *window, desktop, state_.target);
   if (pick.choice == CObjectMenu::Choice::kNoChange || pick.choice == CObjectMenu::Choice::kFixed) return;
   state_.target = pick.choice == CObjectMenu::Choice::kObject ? pick.object : nullptr;

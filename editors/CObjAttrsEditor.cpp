@@ -139,19 +139,20 @@ int32_t CObjAttrsEditor::OpenAtPointer(CElementMessage&) {
 int32_t CObjAttrsEditor::Close(bool apply) {
   if (!Visible()) return kResultHandled;
   EndModal();
-  const int32_t err = apply ? SyncWithSelection(false) : 0;
+  // A failure of the apply is told there, once.
+  if (apply) SyncWithSelection(false);
   ResetAfterClose();
-  return err ? err : kResultHandled;
+  return kResultHandled;
 }
 
 int32_t CObjAttrsEditor::Dismiss() {
   if (!Visible()) return 0;
   Hide();
   // What was typed or ticked is kept, as the release of a quick edit keeps it: a press beside the
-  // dialog is no cancel.
-  const int32_t err = SyncWithSelection(false);
+  // dialog is no cancel. A failure of the apply is told there, once.
+  SyncWithSelection(false);
   ResetAfterClose();
-  return err;
+  return kResultOK;
 }
 
 void CObjAttrsEditor::ResetAfterClose() {

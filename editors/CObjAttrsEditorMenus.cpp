@@ -28,6 +28,26 @@ int32_t CollectSelectedForMenu(CEditedDocument& window, CObjectTable& list, bool
   return kResultOK;
 }
 
+// The objects that track a selected object: as the selection's target each would close a loop.
+int32_t CollectTrackersOfSelection(CEditedDocument& window, CObjectTable& list) {
+  const CObjectTable& objects = window.Model().Objects();
+  for (uint32_t i = 0; i < objects.Count(); ++i)
+    if (C3dObject* object = objects.At(i);
+        object && object->TrackTarget() && object->TrackTarget()->IsSelected())
+      if (!list.Append(object, 1)) return kResultOutOfMemory;
+  C3dObject* main = window.Camera(CEditedDocument::kMainCamera);
+  if (main && objects.IndexOf(main) < 0 && main->TrackTarget() && main->TrackTarget()->IsSelected())
+    if (!list.Append(main, 1)) return kResultOutOfMemory;
+  return kResultOK;
+}
+
+// The main camera's fixed item stays in the menu, greyed, when the camera is left out.
+void GreyLeftOutCamera(CObjectMenu& menu, const CObjectTable& excluded, const C3dObject* mainCamera) {
+  CMenuTable* table = menu.Table();
+  if (table && mainCamera)
+    table->EnableItem(CObjAttrsEditor::kMainCameraItem, excluded.IndexOf(mainCamera) < 0);
+}
+
 C3dObject* FirstSelectedNonCamera(CEditedDocument& window) {
   uint32_t cursor = 0;
   while (C3dObject* object = window.Selection().Next(cursor))
@@ -59,6 +79,7 @@ int32_t CObjAttrsEditor::PopUpParentMenu(QPoint desktop) {
     CObjectTable excluded;
     if (int32_t err = CollectSelectedForMenu(*window, excluded, true)) return err;
     if (int32_t err = BuildObjectMenu(parentMenu_, *this, *window, &excluded)) return err;
+    GreyLeftOutCamera(parentMenu_, excluded, mainCamera);
   }
   CheckCurrentChoice(parentMenu_, r.parent, r.parentValid == 1, mainCamera);
   const CObjectMenu::Pick pick = PickFromObjectMenu(parentMenu_, *this, *window, desktop, r.parent,
@@ -81,9 +102,12 @@ int32_t CObjAttrsEditor::PopUpTrackMenu(QPoint desktop) {
   CObjAttrs& r = state_.record;
   const C3dObject* mainCamera = window->Camera(CEditedDocument::kMainCamera);
   if (!trackMenu_.Table()) {
+    // Nor may two objects track each other.
     CObjectTable excluded;
     if (int32_t err = CollectSelectedForMenu(*window, excluded, false)) return err;
+    if (int32_t err = CollectTrackersOfSelection(*window, excluded)) return err;
     if (int32_t err = BuildObjectMenu(trackMenu_, *this, *window, &excluded)) return err;
+    GreyLeftOutCamera(trackMenu_, excluded, mainCamera);
   }
   CheckCurrentChoice(trackMenu_, r.target, r.targetValid == 1, mainCamera);
   const CObjectMenu::Pick pick = PickFromObjectMenu(trackMenu_, *this, *window, desktop, r.target,

@@ -71,7 +71,8 @@ int32_t ApplyToObject(ObjAttrsState& state, CEditedDocument& window, C3dObject* 
 // (nothing when it is mixed).
 void SetShowAsBoxInGroup(const CObjAttrs& record, C3dObject* group);
 
-// Leaves the current parent and joins the new one when it is valid: the error of joining.
+// Leaves the current parent and joins the new one when it is valid: the error of joining. A new
+// parent that is the object or hangs below it is refused (23) and the object keeps its parent.
 int32_t Relink(C3dObject* object, C3dObject* newParent);
 
 }  // namespace ObjAttrsRecord

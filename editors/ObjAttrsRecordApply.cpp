@@ -314,6 +314,10 @@ void SetShowAsBoxInGroup(const CObjAttrs& record, C3dObject* group) {
 
 int32_t Relink(C3dObject* object, C3dObject* newParent) {
   if (!object) return kResultOK;
+  // A parent that is the object or hangs below it would link the object to itself: refused while
+  // the object still has the parent it had.
+  for (const C3dObject* p = newParent; p; p = p->Parent())
+    if (p == object) return kResultCycle;
   if (C3dObject* parent = object->Parent()) parent->DetachChild(object);
   if (newParent && newParent->IsValid()) return newParent->AttachChild(object);
   return kResultOK;

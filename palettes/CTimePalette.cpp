@@ -357,10 +357,10 @@ bool CTimePalette::MainCameraIsCurrent() const {
   return main && doc->ViewCamera() == main;
 }
 
-int32_t CTimePalette::UpdateKeyIndicator(bool redraw) {
+bool CTimePalette::KeyAtDocumentTime() const {
   CEditedDocument* doc = Document();
   CTimeContext* clock = Clock();
-  if (!doc || !clock || !key_) return kResultOK;
+  if (!doc || !clock) return false;
   const double t = clock->documentTime;
   bool lit = MainCameraIsCurrent() && doc->Camera(CEditedDocument::kMainCamera)->Tracks().HasKeyAt(t);
   CSelection& selection = doc->Selection();
@@ -372,7 +372,11 @@ int32_t CTimePalette::UpdateKeyIndicator(bool redraw) {
     if (C3dBaseSky* sky = doc->Sky(); sky && sky->Tracks().HasKeyAt(t)) lit = true;
     if (C3dSunLight* sun = doc->Sun(); sun && sun->Tracks().HasKeyAt(t)) lit = true;
   }
-  key_->SetImOpacity(lit ? 1.0 : 0.0, redraw);
+  return lit;
+}
+
+int32_t CTimePalette::UpdateKeyIndicator(bool redraw) {
+  if (key_ && Document() && Clock()) key_->SetImOpacity(KeyAtDocumentTime() ? 1.0 : 0.0, redraw);
   return kResultOK;
 }
 

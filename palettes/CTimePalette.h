@@ -99,6 +99,9 @@ class CTimePalette : public CPaletteCanvas, public CPaletteHover {
   int32_t SyncWithDocument(bool redrawDocument, bool redrawPalette);
   int32_t UpdateGuides(bool redraw);
   int32_t UpdateKeyIndicator(bool redraw);
+  // Whether the key dot should be lit: the selection (or what stands for it) has a key at the
+  // document time.
+  bool KeyAtDocumentTime() const;
   int32_t LayOut();
   int32_t Reset();
   int32_t ShowProgressMode();
@@ -189,7 +192,7 @@ class CTimePalette : public CPaletteCanvas, public CPaletteHover {
   int32_t ShowTimeOptions(QPoint where);
   void FlipHalves();
   int32_t LoadOrSaveState(bool load);
-  // The palette's heartbeat: hover looks and help.
+  // The palette's heartbeat: hover looks and help, and the key dot after a change of selection.
   int32_t Heartbeat();
 
   // Element procedures.

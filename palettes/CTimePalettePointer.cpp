@@ -241,6 +241,9 @@ int32_t CTimePalette::Heartbeat() {
   const uint32_t now = QuorlClock::Ticks();
   if (now - lastBeat_ < kHoverTicks) return 0;
   lastBeat_ = now;
+  // The selection changes in many ways (a click, the selection keys, Tab, undo, the editors): the
+  // dot follows whatever changed it.
+  if (key_ && (key_->ImOpacity() > 0.0) != KeyAtDocumentTime()) UpdateKeyIndicator(true);
   const QPoint pointer = console->PointerLoc();
   if (!PointerOver(*this, pointer)) {
     if (hovered_) {

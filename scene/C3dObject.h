@@ -377,6 +377,8 @@ class C3dObject : public C3dAnimElement {
   void SetWireColor(uint32_t color) { wireColor_ = color; }
   void* RealtimeContext() const { return realtimeContext_; }
   bool RealtimeReady() const { return realtimeReady_; }
+  // The pending-transform bit of a move of the object's position, keyed by KeyPendingTransform.
+  static constexpr uint32_t kPendingMove = 0x4;
   uint32_t PendingTransform() const { return pendingTransform_; }
   // Set by the pick test when a pick ray hit the object's trajectory ribbon: a move then shifts
   // the whole trajectory.

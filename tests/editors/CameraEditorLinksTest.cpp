@@ -85,6 +85,34 @@ TEST_F(CameraLinksTest, TheParentMenuLeavesOutTheCamerasDescendants) {
   EXPECT_TRUE(other);
 }
 
+// Nor does the track menu offer what would close a loop: the camera itself, or an object that
+// tracks the camera.
+TEST_F(CameraLinksTest, TheTrackMenuLeavesOutTheCameraAndWhatTracksIt) {
+  bool itself = true, tracker = true, other = false;
+  RunEditors([&](CDocWindow& w) {
+    C3dBaseCamera* cam = w.Camera(CDocWindow::kMainCamera);
+    C3dObject* a = LinkBall(w, "Tracker");
+    C3dObject* c = LinkBall(w, "Other");
+    ASSERT_EQ(a->SetTrackTarget(cam), 0);
+    w.RebuildObjectLists(false);
+    CCameraEditor* e = LinkOpen(*this, w);
+    ASSERT_NE(e, nullptr);
+    CScriptDriver s = Script();
+    s.WaitMs(20).PressAt(*e, "tab 2").Release().WaitMs(30);
+    s.AnswerNext(CObjectMenu::kNoChangeItem).PressAt(*e, "link text track").Release().WaitMs(30);
+    s.Then([&, e, cam, a, c](CConsole&) {
+      CMenuTable* table = e->TrackMenu().Table();
+      itself = LinkMenuLists(table, cam);
+      tracker = LinkMenuLists(table, a);
+      other = LinkMenuLists(table, c);
+    });
+  });
+  ASSERT_EQ(runResult, 0);
+  EXPECT_FALSE(itself);
+  EXPECT_FALSE(tracker);
+  EXPECT_TRUE(other);
+}
+
 // A camera constrained to a path of 5 knots at position 2: the field shows 50.0; a typed 75 puts
 // it at segment 3 (keyed with auto-key); turning the constraint off deletes its path track.
 TEST_F(CameraLinksTest, ThePathPositionIsShownTypedAndDropped) {

@@ -3,6 +3,7 @@
 // coordinates menu, groups, the parent and track menus and the placing at the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -14,6 +15,7 @@
 #include "editors/CObjAttrsEditor.h"
 #include "editors/ObjAttrsRecord.h"
 #include "editors/ObjectMenus.h"
+#include "objects/C3dBaseCamera.h"
 #include "objects/C3dSphere.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
@@ -678,6 +680,50 @@ TEST_F(ObjAttrsEditorTest, TheParentMenuNeverListsASelectedObjectOrADescendant) 
     EXPECT_FALSE(has(parents, excluded)) << excluded;
   for (const char* listed : {"Bystander", "Child", "Grandchild"}) EXPECT_TRUE(has(targets, listed)) << listed;
   for (const char* excluded : {"Mover", "Other mover"}) EXPECT_FALSE(has(targets, excluded)) << excluded;
+}
+
+// Nothing that would close a loop is offered: the main camera as parent while it hangs below the
+// selection, an object as target while it tracks the selection.
+TEST_F(ObjAttrsEditorTest, TheMenusOfferNothingThatWouldLinkTheSelectionToItself) {
+  bool cameraParentGreyed = false, cameraTargetGreyed = false;
+  std::vector<std::string> targets;
+  RunEditors(
+      [&](CDocWindow& w) {
+        w.Selection().Clear();
+        C3dObject* mover = AttrSphere(w, C3dVector(0, 0, 0), "Mover");
+        C3dObject* tracker = AttrSphere(w, C3dVector(1, 0, 0), "Tracker", false);
+        AttrSphere(w, C3dVector(4, 0, 0), "Bystander", false);
+        C3dObject* camera = w.Camera(CEditedDocument::kMainCamera);
+        ASSERT_NE(camera, nullptr);
+        ASSERT_EQ(mover->AttachChild(camera), 0);
+        ASSERT_EQ(tracker->SetTrackTarget(mover), 0);
+        ASSERT_EQ(camera->SetTrackTarget(mover), 0);
+        OpenByCommand();
+        CObjAttrsEditor* editor = Editor();
+        CScriptDriver s = Script();
+        s.WaitMs(20).PressAt(*editor, "tab 2").Release().WaitMs(30);
+        s.AnswerNext(CObjectMenu::kNoChangeItem).PressAt(*editor, "link text parent").Release().WaitMs(30);
+        s.AnswerNext(CObjectMenu::kNoChangeItem).PressAt(*editor, "link text track").Release().WaitMs(30);
+        s.Then([&, editor](CConsole&) {
+          constexpr int32_t camera = CObjAttrsEditor::kMainCameraItem - 1;
+          if (CMenuTable* t = editor->ParentMenu().Table(); t && t->Count() > camera)
+            cameraParentGreyed = t->Item(camera).Greyed();
+          if (CMenuTable* t = editor->TrackMenu().Table()) {
+            if (t->Count() > camera) cameraTargetGreyed = t->Item(camera).Greyed();
+            for (int32_t i = CObjAttrsEditor::kMainCameraItem; i < t->Count(); ++i)
+              targets.push_back(t->Item(i).Text());
+          }
+        });
+      },
+      500);
+  ASSERT_EQ(runResult, 0);
+  EXPECT_TRUE(cameraParentGreyed) << "the main camera below the selection is offered as its parent";
+  EXPECT_TRUE(cameraTargetGreyed) << "the main camera tracking the selection is offered as its target";
+  auto has = [&](const char* name) {
+    return std::find(targets.begin(), targets.end(), name) != targets.end();
+  };
+  EXPECT_TRUE(has("Bystander"));
+  EXPECT_FALSE(has("Tracker")) << "an object tracking the selection is offered as its target";
 }
 
 // Opened from a chiclet at a point of the desktop, the dialog goes 15 right and 5 below the

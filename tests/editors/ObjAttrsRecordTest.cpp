@@ -11,6 +11,7 @@
 
 #include "EditorFixture.h"
 #include "editors/ObjAttrsRecord.h"
+#include "quorl/QuorlResults.h"
 #include "objects/C3dSphere.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
@@ -570,6 +571,38 @@ TEST_F(ObjAttrsRecordTest, AFailingObjectLeavesTheOthersAppliedUndoableAndTold) 
   EXPECT_EQ(told, std::vector<int32_t>({result}));
   EXPECT_EQ(namesAfterUndo, std::vector<std::string>({"One", "Two", "Three"}))
       << "one undo takes all three back";
+}
+
+// A parent that hangs below the object (or is the object) would link it to itself: refused, told
+// once, and the object stays linked where it was.
+TEST_F(ObjAttrsRecordTest, AParentThatWouldLinkTheObjectToItselfIsRefusedAndTheOldLinkStays) {
+  int32_t result = 0;
+  std::vector<int32_t> told;
+  std::vector<bool> keptHolder;
+  RunEditors([&](CDocWindow& w) {
+    C3dObject* holder = AddSphereAt(w, C3dVector(0, 3, 0), "Holder");
+    w.Selection().Clear();
+    C3dObject* mover = AddSphereAt(w, C3dVector(1, 1, 1), "Mover");
+    w.Selection().Clear();
+    C3dObject* child = AddSphereAt(w, C3dVector(2, 1, 1), "Child");
+    w.Selection().Clear();
+    ASSERT_EQ(holder->AttachChild(mover), 0);
+    ASSERT_EQ(mover->AttachChild(child), 0);
+    for (C3dObject* loop : {child, mover}) {
+      ASSERT_EQ(w.Selection().Add(mover, true), 0);
+      ObjAttrsState state;
+      AttrRecordReader reader(w);
+      ASSERT_EQ(ReadSelected(state, w), 0);
+      state.record.parent = loop;
+      state.record.parentValid = 1;
+      result = ApplySelected(state, w, reader);
+      keptHolder.push_back(mover->Parent() == holder);
+    }
+    told = appl.Loop().Told();
+  });
+  EXPECT_EQ(result, kResultCycle);
+  EXPECT_EQ(told, std::vector<int32_t>({kResultCycle, kResultCycle})) << "each refusal told once";
+  EXPECT_EQ(keptHolder, std::vector<bool>({true, true})) << "the refused link took the object off its parent";
 }
 
 TEST_F(ObjAttrsRecordTest, UndoAndRedoRoundTripEveryChangedAttribute) {

@@ -90,9 +90,6 @@ TEST(Journey, TheTransformDialogClosesEveryWayAndOnlyOkScalesTheSelectionAsOneUn
 
 namespace {
 
-constexpr uint32_t kChicletFrame = 0x5A6470, kChicletFill = 0xF4F5F7;
-constexpr int32_t kChicletSize = 14;
-
 // The family chiclet beside the selection: a framed 14-pixel button whose middle (rows and
 // columns 3 to 10) is one swatch of colour. The next chiclet of the column covers its bottom
 // rows, so only its top corners are looked for. An empty rectangle when the view shows none.

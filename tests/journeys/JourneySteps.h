@@ -24,6 +24,10 @@
 #include "quorl/DialogColors.h"
 #include "quorl/PathText.h"
 
+// The chiclets beside the selection: 14-pixel buttons framed 0x5A6470 on a 0xF4F5F7 face.
+inline constexpr uint32_t kChicletFrame = 0x5A6470, kChicletFill = 0xF4F5F7;
+inline constexpr int32_t kChicletSize = 14;
+
 // The palettes that frame the view; the create palette lies in front of its two tabbed mates.
 inline const char* const kShownPalettes[] = {"control palette", "create palette", "time palette",
                                              "display palette"};

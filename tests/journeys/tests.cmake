@@ -204,3 +204,8 @@ tarnvale_add_journey(file_list_wheel TheFileDialogsListShowsItHoldsMoreAndScroll
 # Output stopped while a slow picture is under way: a movie stopped in its first frame keeps the
 # older movie of its name.
 tarnvale_add_journey(movie_stopped_early AMovieStoppedInItsFirstFrameKeepsTheOlderMovieOfItsName)
+# The selection's chiclets and the key dot: each chiclet's help line; landing keys under
+# auto-key; the dot follows the selection.
+tarnvale_add_journey(chiclet_help EachChicletSaysWhatItDoesOnTheHelpLine)
+tarnvale_add_journey(land_keyed ALandedObjectStaysLandedWhenTheTimeMovesUnderAutoKey)
+tarnvale_add_journey(key_dot_selection TheKeyDotFollowsTheSelectionWhateverChangesIt)

@@ -32,6 +32,12 @@ TEST(ResultTexts, AFullDiskIsWordedAsSuch) {
   EXPECT_NE(texts.Message(kResultIOError).find("-36"), std::string::npos);
 }
 
+// A link refused because it would close a loop says so in words.
+TEST(ResultTexts, ALinkThatWouldCloseALoopIsWordedAsSuch) {
+  const std::string loop = ShippedResultTexts().Message(kResultCycle);
+  EXPECT_NE(loop.find("link the object to itself"), std::string::npos) << loop;
+}
+
 // Every cause a user can meet with a file has words of its own, none shared with another.
 TEST(ResultTexts, EveryCauseOfAFileFailureHasItsOwnReason) {
   const CResultTexts texts = ShippedResultTexts();
