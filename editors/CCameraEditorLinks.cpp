@@ -18,6 +18,7 @@
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
 #include "scene/CObjectTransform.h"
 
