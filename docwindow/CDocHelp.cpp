@@ -52,15 +52,22 @@ int32_t CDocHelp::OpenFile(const std::string& name) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     const int32_t err = errno == ENOENT || errno == ENOTDIR ? kResultNotFound : kErrorUnreadable;
-    host_.ShowWarning(err == kResultNotFound ? kWarningHelpMissing : kWarningHelpFailed);
+    if (err == kResultNotFound)
+      host_.ShowHelpWarning(kWarningHelpMissing, path);
+    else
+      host_.ShowWarning(kWarningHelpFailed);
     return err;
   }
   if (!S_ISREG(info.st_mode)) {
-    host_.ShowWarning(kWarningHelpMissing);
+    host_.ShowHelpWarning(kWarningHelpMissing, path);
     return kResultNotFound;
   }
   const int32_t opened = opener_ ? opener_(path) : QuorlOpenWithDesktop(path);
-  if (opened != 0) host_.ShowWarning(opened == kErrorNoViewer ? kWarningHelpMissing : kWarningHelpFailed);
+  // Without a viewer the user can still read the page: the warning says where it is.
+  if (opened == kErrorNoViewer)
+    host_.ShowHelpWarning(kWarningNoHelpViewer, path);
+  else if (opened != 0)
+    host_.ShowWarning(kWarningHelpFailed);
   return opened;
 }
 

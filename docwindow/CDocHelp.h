@@ -9,8 +9,9 @@ class CCanvas;
 
 class CDocHelp {
  public:
-  // The entries of the window's warnings that help shows.
-  enum Warning : int32_t { kWarningHelpFailed = 3, kWarningHelpMissing = 4 };
+  // The entries of the window's warnings that help shows: it could not be opened; the page is
+  // missing; no program to show it.
+  enum Warning : int32_t { kWarningHelpFailed = 3, kWarningHelpMissing = 4, kWarningNoHelpViewer = 7 };
 
   // What help asks of the document window.
   class Host {
@@ -19,6 +20,8 @@ class CDocHelp {
     virtual std::string DataFolder() const = 0;
     // Shows an entry of the window's warnings.
     virtual void ShowWarning(int32_t n) = 0;
+    // The same for a warning about a help page: the page's path stands in for "%s" in its text.
+    virtual void ShowHelpWarning(int32_t n, const std::string& page) = 0;
 
    protected:
     ~Host() = default;

@@ -20,8 +20,10 @@
 #include "files/plugins/PluginFailure.h"
 #include "quorl/CAppl.h"
 #include "quorl/CFailedFile.h"
+#include "quorl/CFileSp.h"
 #include "quorl/CIxText.h"
 #include "quorl/CProgress.h"
+#include "quorl/CSafeSave.h"
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlClock.h"
@@ -192,11 +194,25 @@ int32_t CDocMovieMaker::Render(bool viewFrames) {
   if (realtime) CRealtimeView::SetPlaybackMode(false);
   record.report = savedReport;
   block.pixels = nullptr;
+  const std::string target(block.path, strnlen(block.path, sizeof block.path));
+  // A failure the writer answered that the movie's folder does not explain (it is there, takes
+  // files and has room) is the writer's own: a damaged writer that passed its try, named as the
+  // cause and left out from now on.
+  const bool writersOwn = result != kResultPluginFailed && result != kResultDiskFull &&
+                          result != kResultCancelled && result != kResultHandled &&
+                          result != kResultOutOfMemory && PluginWriteFailure(result, target) == result &&
+                          !host.WriterThatAnswered(result).empty();
+  if (writersOwn) {
+    host.RefuseWriter(host.WriterThatAnswered(result), "it answered error " + std::to_string(result) +
+                                                           " while writing though the folder takes files and "
+                                                           "has room");
+    result = kResultWriterFailed;
+  }
   host.FreePlugins();
   texts_.reset();
-  const std::string target(block.path, strnlen(block.path, sizeof block.path));
+  if (writersOwn) CSafeSave::RemoveStaleTemporaries(CFileSp(target));
   // The writer that failed is named; the movie's file is as it was before.
-  if (result == kResultPluginFailed && !host.FailedWriter().empty())
+  if ((result == kResultPluginFailed || result == kResultWriterFailed) && !host.FailedWriter().empty())
     return NoteFailedFile(result, host.FailedWriter(), EFileUse::kWriterFailed);
   return NoteFailedFile(PluginWriteFailure(result, target), target, EFileUse::kMakeMovie);
 }

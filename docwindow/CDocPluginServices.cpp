@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
 #include "app/ApplResources.h"
 #include "app/CharacterSets.h"
@@ -13,6 +15,7 @@
 #include "app/widgets/CIOProgress.h"
 #include "docwindow/CFamilyTable.h"
 #include "editing/CSelection.h"
+#include "files/plugins/PluginFailure.h"
 #include "files/plugins/PluginFolder.h"
 #include "quorl/CConsole.h"
 #include "quorl/CFailedFile.h"
@@ -141,24 +144,39 @@ uint32_t CDocPluginServices::FamilyColor(int32_t family) { return CFamilyTable::
 
 void CDocPluginServices::RefusePlugins(const std::vector<PluginRefusal>& refused) {
   auto* appl = dynamic_cast<CMainAppl*>(CAppl::Appl());
-  std::vector<std::string> news;
+  // Each reason with the files left out for it.
+  std::vector<std::pair<int32_t, std::vector<std::string>>> reasons;
   for (const PluginRefusal& r : refused) {
     std::fprintf(stderr, "tarnvale: the plug-in %s is not loaded: %s\n", r.path.c_str(), r.reason.c_str());
-    if (appl && appl->FirstPluginRefusal(r.path)) news.push_back(r.path);
+    if (!appl || !appl->FirstPluginRefusal(r.path)) continue;
+    const int32_t error = PluginRefusalError(r.reason);
+    auto it =
+        std::find_if(reasons.begin(), reasons.end(), [error](const auto& e) { return e.first == error; });
+    if (it == reasons.end()) it = reasons.insert(reasons.end(), {error, {}});
+    it->second.push_back(r.path);
   }
-  if (news.empty()) return;
-  if (news.size() == 1) {
-    appl->Tell(NoteFailedFile(kResultBadFormat, news[0], EFileUse::kLoadPlugin));
-    return;
+  if (reasons.empty()) return;
+  // One message names them all, in the order of their names: each reason after the files it
+  // holds for, "a", "b" and "c".
+  for (auto& reason : reasons) std::sort(reason.second.begin(), reason.second.end());
+  std::sort(reasons.begin(), reasons.end(),
+            [](const auto& a, const auto& b) { return a.second[0] < b.second[0]; });
+  std::vector<CFailedFile> told;
+  for (const auto& [error, paths] : reasons) {
+    if (paths.size() == 1) {
+      told.push_back(CFailedFile{error, paths[0], EFileUse::kLoadPlugin, {}});
+      continue;
+    }
+    std::string names;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (i > 0) names += i + 1 == paths.size() ? " and " : ", ";
+      names += "\"" + paths[i] + "\"";
+    }
+    told.push_back(CFailedFile{error, names, EFileUse::kLoadPlugins, {}});
   }
-  // Many at once are one message that names each, in order: "a", "b" and "c".
-  std::sort(news.begin(), news.end());
-  std::string names;
-  for (size_t i = 0; i < news.size(); ++i) {
-    if (i > 0) names += i + 1 == news.size() ? " and " : ", ";
-    names += "\"" + news[i] + "\"";
-  }
-  appl->Tell(NoteFailedFile(kResultBadFormat, names, EFileUse::kLoadPlugins));
+  CFailedFile first = std::move(told.front());
+  first.alongside.assign(std::make_move_iterator(told.begin() + 1), std::make_move_iterator(told.end()));
+  appl->Tell(NoteFailedFile(std::move(first)));
 }
 
 std::string CDocPluginServices::PluginCheckProgram() {

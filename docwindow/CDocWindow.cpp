@@ -20,6 +20,7 @@
 #include "quorl/CConsole.h"
 #include "quorl/CIxText.h"
 #include "quorl/CMessageBox.h"
+#include "quorl/PathText.h"
 #include "quorl/QuorlDataFolder.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
@@ -278,9 +279,14 @@ int32_t CDocWindow::AutoKeyMainCamera(int32_t parameter) {
   return 0;
 }
 
-void CDocWindow::ShowWarning(int32_t n) {
+void CDocWindow::ShowWarning(int32_t n) { ShowHelpWarning(n, {}); }
+
+void CDocWindow::ShowHelpWarning(int32_t n, const std::string& page) {
   std::string text;
   if (!ApplicationText("warnings_", n, text)) return;
+  // The path goes in as it is: it is no format.
+  if (const size_t at = text.find("%s"); at != std::string::npos && !page.empty())
+    text.replace(at, 2, PathForDisplay(page));
   if (CAppl* appl = CAppl::Appl()) appl->BeginModality();
   CMessageBox box(text, Console());
   box.Run();

@@ -213,6 +213,7 @@ class CDocWindow : public CPaletteCanvas,
     kWarningNothingToEdit = 6,
   };
   void ShowWarning(int32_t n) override;
+  void ShowHelpWarning(int32_t n, const std::string& page) override;
 
   // --- naming ---------------------------------------------------------------------------------
   int32_t FormatObjectName(C3dObject* object, int32_t entry);

@@ -3,6 +3,7 @@
 // the failure names the file and says in words what went wrong.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What was being done with the file; the order is that of the "file failures" text list.
 enum class EFileUse : int32_t {
@@ -31,6 +32,8 @@ struct CFailedFile {
   int32_t error = 0;
   std::string path;
   EFileUse use = EFileUse::kOpen;
+  // Failures of the same step for other reasons, told after this one in the same message.
+  std::vector<CFailedFile> alongside{};
 };
 
 // Notes that `error` came of using the file at `path`: the running loop's next report of that
@@ -38,3 +41,5 @@ struct CFailedFile {
 // without a loop.
 // Answers `error`, so that a caller can note and return in one step.
 int32_t NoteFailedFile(int32_t error, const std::string& path, EFileUse use);
+// The same for a failure that carries others told alongside it.
+int32_t NoteFailedFile(CFailedFile failed);

@@ -71,5 +71,8 @@ std::string CResultTexts::Message(int32_t error, const CFailedFile* file) const 
   }
   const std::string reason = Reason(error);
   if (!reason.empty()) sentence += ": " + reason;
-  return sentence + " (error " + std::to_string(error) + ").";
+  sentence += " (error " + std::to_string(error) + ").";
+  if (file)
+    for (const CFailedFile& other : file->alongside) sentence += " " + Message(other.error, &other);
+  return sentence;
 }

@@ -24,7 +24,8 @@ class CResultTexts {
   // The same from the file in the data folder.
   int32_t ReadFromFolder(const std::string& folder);
 
-  // The message for `error`, about `file` when given.
+  // The message for `error`, about `file` when given, followed by those of the failures told
+  // alongside it.
   std::string Message(int32_t error, const CFailedFile* file = nullptr) const;
   // The reason for the code, "" when the lists give none.
   std::string Reason(int32_t error) const;

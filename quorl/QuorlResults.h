@@ -32,6 +32,10 @@ enum : int32_t {
   kResultPluginFailed = 106,        // a plug-in's process ended with a fault while it wrote
   kResultPrintCommandFailed = 107,  // the printing system's lp could not be started or ended with a failure
   kResultSceneNotPresets = 108,     // a scene document where a preset file was wanted
+  kResultPluginFaulted = 112,       // a plug-in that faulted when it was tried or run, left out
+  kResultPluginTooSlow = 113,       // a plug-in that did not finish when it was tried, left out
+  kResultNotAPlugin = 114,          // a library that is no plug-in of this version for this machine
+  kResultWriterFailed = 115,        // a writer answered a failure its target's folder does not explain
   // Pictures whose kind is sound but not one the readers take, each named for the user:
   kResultTiffPackBits = 120,        // a TIFF compressed with PackBits
   kResultTiffJpeg = 121,            // a TIFF compressed with JPEG

@@ -87,7 +87,7 @@ int32_t CPluginHost::ScanPluginFolder(const std::string& folder, const std::stri
 
 int32_t CPluginHost::LoadPluginLibrary(PlugLibraryRecord& record) {
   if (!table_) return TN_ERR_NO_LISTS;
-  if (record.handle) return 0;
+  if (IsLoaded(record)) return 0;
   // Nothing is mapped before the kind, the place and the owner of the file are known to be ours.
   const char* entryName = PluginEntryName(record.path);
   if (!entryName) return TN_ERR_NOT_VALID;
@@ -104,6 +104,13 @@ int32_t CPluginHost::LoadPluginLibrary(PlugLibraryRecord& record) {
   // it is tried in a child first, and checked here again.
   std::string damage = TryInChild(record, fd, st);
   if (damage.empty()) damage = CheckPluginElf(fd);
+  if (damage.empty() && HostsInChild(record)) {
+    record.fd = fd;
+    record.inChild = true;
+    const int32_t r = Send(record, Plug_eInit, nullptr);
+    if (r != 0) UnloadLibrary(record, false);
+    return r;
+  }
   void* handle = damage.empty() ? LoadLibraryFromDescriptor(fd, st) : nullptr;
   if (damage.empty() && !handle) {
     const char* why = dlerror();
@@ -130,6 +137,7 @@ int32_t CPluginHost::LoadPluginLibrary(PlugLibraryRecord& record) {
 }
 
 int32_t CPluginHost::Send(PlugLibraryRecord& record, int32_t message, void* data) {
+  if (record.inChild) return SendToWriterChild(record, message, data);
   if (!record.entry || !table_) return TN_ERR_NOT_VALID;
   table_->plugin_dir = record.folder.c_str();
   try {
@@ -158,10 +166,18 @@ std::string CPluginHost::TryInChild(const PlugLibraryRecord& record, int fd, con
 }
 
 void CPluginHost::UnloadLibrary(PlugLibraryRecord& record, bool terminate) {
+  if (record.inChild) {
+    if (terminate && record.writer && record.writerFailure.empty()) Send(record, Plug_eTerminate, nullptr);
+    record.inChild = false;
+  }
   // The child ends its own copy of the library when its channel closes.
   record.writer.reset();
   record.writerFailure.clear();
-  if (!record.handle) return;
+  if (!record.handle) {
+    if (record.fd >= 0) close(record.fd);
+    record.fd = -1;
+    return;
+  }
   if (terminate && record.entry) Send(record, Plug_eTerminate, nullptr);
   dlclose(record.handle);
   if (record.fd >= 0) close(record.fd);
@@ -175,7 +191,7 @@ int32_t CPluginHost::QueryPluginFormats(bool unloadAfterwards) {
   formats_->clear();
   for (size_t i = libraries_->size(); i-- > 0;) {
     PlugLibraryRecord& record = *(*libraries_)[i];
-    if (record.handle || LoadPluginLibrary(record) == 0) {
+    if (IsLoaded(record) || LoadPluginLibrary(record) == 0) {
       PlugInfoBlock block;
       memset(&block, 0, sizeof block);
       if (Send(record, Plug_eCountFormats, &block) == 0) {
@@ -230,27 +246,22 @@ int32_t CPluginHost::CallPlugin(int32_t message, void* data, int32_t formatIndex
   if (!libraries_ || !formats_) return TN_ERR_NO_LISTS;
   if (formatIndex < 0 || uint32_t(formatIndex) >= formats_->size()) return TN_ERR_BAD_INDEX;
   PlugLibraryRecord& record = *(*formats_)[formatIndex].plugin;
-  if (!record.handle) {
+  if (!IsLoaded(record)) {
     const int32_t r = LoadPluginLibrary(record);
     TellRefusals();
     if (r != 0) return r;
   }
-  if (WritesInChild(record, message)) return SendToWriterChild(record, message, data);
   return Send(record, message, data);
 }
 
-bool CPluginHost::WritesInChild(const PlugLibraryRecord& record, int32_t message) const {
-  const bool output = message == Plug_eCompressionDialog || message == Plug_eCompressionInfo ||
-                      message == Plug_eBeginOutput || message == Plug_eWriteImage ||
-                      message == Plug_eEndOutput;
+bool CPluginHost::HostsInChild(const PlugLibraryRecord& record) const {
   const char* entryName = PluginEntryName(record.path);
-  return output && entryName && std::strcmp(entryName, "TNMOVIEPLUGINENTRY") == 0 && services_ &&
+  return entryName && std::strcmp(entryName, "TNMOVIEPLUGINENTRY") == 0 && services_ &&
          !services_->PluginCheckProgram().empty();
 }
 
 int32_t CPluginHost::SendToWriterChild(PlugLibraryRecord& record, int32_t message, void* data) {
   if (!record.writerFailure.empty()) return kResultPluginFailed;
-  auto* block = static_cast<PlugOutputBlock*>(data);
   int32_t answer = 0;
   if (!record.writer) {
     record.writer = std::make_unique<CPluginWriterChild>();
@@ -261,24 +272,52 @@ int32_t CPluginHost::SendToWriterChild(PlugLibraryRecord& record, int32_t messag
       return TN_ERR_NOT_VALID;
     }
   }
-  if (record.writer->Call(message, block, answer)) return answer;
+  if (record.writer->Call(message, data, answer)) {
+    if (answer != 0 && data && WriterBlockBytes(message) == sizeof(PlugOutputBlock)) {
+      answeredBy_ = record.path;
+      answered_ = answer;
+    }
+    return answer;
+  }
   record.writerFailure = record.writer->Failure();
   record.writer.reset();
   failedWriter_ = record.path;
   std::fprintf(stderr, "tarnvale: the plug-in %s failed: %s\n", record.path.c_str(),
                record.writerFailure.c_str());
+  // One that fails before it writes anything is left out of this command's writers and named
+  // with the others left out.
+  const size_t blockBytes = data ? WriterBlockBytes(message) : 0;
+  const bool output = blockBytes == sizeof(PlugOutputBlock);
+  if (!output) refused_.push_back({record.path, record.writerFailure});
   // Its partial file is no one's now; the file it was to replace stays as it was.
-  if (block) {
+  if (auto* block = output ? static_cast<PlugOutputBlock*>(data) : nullptr) {
     const std::string target(block->path, strnlen(block->path, sizeof block->path));
     if (!target.empty()) CSafeSave::RemoveStaleTemporaries(CFileSp(target));
   }
   // The next load refuses it by name, until the file changes.
-  struct stat st {};
-  if (record.fd >= 0 && fstat(record.fd, &st) == 0) {
-    if (!verdicts_) verdicts_ = std::make_unique<CPluginVerdicts>(CPluginVerdicts::DefaultFile());
-    verdicts_->Remember(record.path, CPluginVerdicts::StampOf(st), false, record.writerFailure);
-  }
+  RememberRefusal(record, record.writerFailure);
   return kResultPluginFailed;
+}
+
+void CPluginHost::RememberRefusal(const PlugLibraryRecord& record, const std::string& why) {
+  struct stat st {};
+  if (record.fd < 0 || fstat(record.fd, &st) != 0) return;
+  if (!verdicts_) verdicts_ = std::make_unique<CPluginVerdicts>(CPluginVerdicts::DefaultFile());
+  verdicts_->Remember(record.path, CPluginVerdicts::StampOf(st), false, why);
+}
+
+std::string CPluginHost::WriterThatAnswered(int32_t result) const {
+  return result != 0 && result == answered_ ? answeredBy_ : std::string();
+}
+
+void CPluginHost::RefuseWriter(const std::string& path, const std::string& why) {
+  if (!libraries_) return;
+  for (const auto& record : *libraries_) {
+    if (record->path != path) continue;
+    RememberRefusal(*record, why);
+    failedWriter_ = path;
+    std::fprintf(stderr, "tarnvale: the plug-in %s failed: %s\n", path.c_str(), why.c_str());
+  }
 }
 
 int32_t CPluginHost::GetFormatName(std::string& out, int32_t formatIndex) const {

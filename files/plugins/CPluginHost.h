@@ -29,9 +29,11 @@ struct PlugLibraryRecord {
   dev_t device = 0;
   ino_t inode = 0;
   int fd = -1;  // the library's open file while it is loaded
-  // A movie writer's output goes to a child hosting it, started at its first output message.
+  // A movie writer is never mapped in the program: a child hosts it from its start to its end,
+  // and every message goes there.
+  bool inChild = false;
   std::unique_ptr<CPluginWriterChild> writer;
-  std::string writerFailure;  // how that child ended while writing; then nothing more is sent
+  std::string writerFailure;  // how that child ended; then nothing more is sent
 };
 
 // One format offered (host memory); formats are addressed by their index in the format list.
@@ -60,7 +62,8 @@ class CPluginHost {
   int32_t ScanPluginFolder(const std::string& folder, const std::string& extension);
   // Loads one library after the trust and ABI checks and sends it Plug_eInit; 13 when it cannot
   // be loaded (the refusal is kept for the next telling), else the answer to Plug_eInit (a failed
-  // one unloads it again).
+  // one unloads it again). A movie writer is started in a child hosting it instead, when the
+  // services name a program to start: whatever the program asks of it then faults only there.
   int32_t LoadPluginLibrary(PlugLibraryRecord& record);
   // Queries every library, loading it first; the libraries refused meanwhile are told to the
   // services together.
@@ -68,13 +71,19 @@ class CPluginHost {
   void FreePlugins();
   // Empties the format list and unloads every library; the library records stay.
   int32_t UnloadPluginLibraries();
-  // Sends the message to the library of the format. A movie writer's output messages (7, 8, 11,
-  // 12, 13) go to a child hosting it when the services name a program to start; a writer that
-  // fails there answers kResultPluginFailed from then on, is remembered as refused, and the partial
-  // files it left beside the block's path are removed.
+  // Sends the message to the library of the format. A movie writer lives in a child hosting it
+  // when the services name a program to start (see LoadPluginLibrary); a writer that fails there
+  // answers kResultPluginFailed from then on, is remembered as refused, and the partial files it
+  // left beside the block's path are removed.
   int32_t CallPlugin(int32_t message, void* data, int32_t formatIndex);
   // The library whose child failed while writing, last; "" when none did.
   const std::string& FailedWriter() const { return failedWriter_; }
+  // The writer hosted in a child that answered `result` to an output message last, "" when none
+  // did: a failure the caller may find is the writer's own.
+  std::string WriterThatAnswered(int32_t result) const;
+  // Leaves that writer out from now on, until its file changes (its verdict says why), and makes
+  // it the failed writer.
+  void RefuseWriter(const std::string& path, const std::string& why);
 
   int32_t GetFormatName(std::string& out, int32_t formatIndex) const;
   int32_t GetFormatExtension(std::string& out, int32_t formatIndex) const;
@@ -127,11 +136,14 @@ class CPluginHost {
   // of this very file, or a pass of a try now in a child process; else why not.
   std::string TryInChild(const PlugLibraryRecord& record, int fd, const struct stat& st);
   std::string Description(const std::string& text, int32_t formatIndex) const;
-  // Whether the message to that library goes to a writer child (see CallPlugin).
-  bool WritesInChild(const PlugLibraryRecord& record, int32_t message) const;
+  // Whether the library is hosted by a child rather than mapped here (see LoadPluginLibrary).
+  bool HostsInChild(const PlugLibraryRecord& record) const;
+  static bool IsLoaded(const PlugLibraryRecord& record) { return record.handle || record.inChild; }
   int32_t SendToWriterChild(PlugLibraryRecord& record, int32_t message, void* data);
   // Tells the services the refusals kept since the last telling, in one call.
   void TellRefusals();
+  // Keeps a refusal of the library's open file as its verdict.
+  void RememberRefusal(const PlugLibraryRecord& record, const std::string& why);
 
   CPluginServices* services_;
   std::unique_ptr<std::vector<std::unique_ptr<PlugLibraryRecord>>> libraries_;
@@ -141,4 +153,7 @@ class CPluginHost {
   bool exportReplacesAFile_ = false;
   std::vector<PluginRefusal> refused_;  // not yet told
   std::string failedWriter_;
+  // The last failure a child-hosted writer answered to an output message, and whose it was.
+  std::string answeredBy_;
+  int32_t answered_ = 0;
 };

@@ -17,7 +17,7 @@ constexpr std::uintmax_t kLargestFile = 1 << 20;
 constexpr size_t kMostVerdicts = 2000;
 // The check's version: verdicts of an earlier, weaker check are not kept (a library it passed is
 // tried again).
-constexpr const char* kHeader = "tarnvale3d plug-in checks 2";
+constexpr const char* kHeader = "tarnvale3d plug-in checks 3";
 
 bool ParseWord(const std::string& text, int64_t& out) {
   if (text.empty()) return false;

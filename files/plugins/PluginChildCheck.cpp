@@ -136,12 +136,14 @@ int RunPluginCheck(const std::string& path, const std::string& scratch) {
   std::vector<std::pair<int32_t, std::string>> offered;
   if (call(Plug_eCountFormats, &table, &block) == 0) {
     const int32_t formats = std::clamp(block.number, 0, kMostFormats);
-    for (int32_t j = 0; j < formats; ++j) {
+    // In the program's order: the last format first.
+    for (int32_t j = formats - 1; j >= 0; --j) {
       std::memset(&block, 0, sizeof block);
       block.number = j;
       if (call(Plug_eDescribeFormat, &table, &block) == 0 && block.filter[0] != '\0')
         offered.emplace_back(j, SafeExtension(block.extension, sizeof block.extension));
     }
+    std::reverse(offered.begin(), offered.end());
   }
   const bool picture = std::strcmp(entryName, "TNIMAGEPLUGINENTRY") == 0;
   const bool movie = std::strcmp(entryName, "TNMOVIEPLUGINENTRY") == 0;
@@ -153,6 +155,8 @@ int RunPluginCheck(const std::string& path, const std::string& scratch) {
     }
   }
   call(Plug_eTerminate, &table, nullptr);
+  // The program unloads it at the end of every command, which runs its finishing code.
+  dlclose(handle);
   return 0;
 }
 

@@ -17,8 +17,9 @@ inline constexpr int kCheckDeadlineMs = 20000;
 // the shape check, the loader, its version word and entry, then its start and its formats; a
 // picture or movie writer then writes, for each format, what the program would (a movie's
 // compression text, and one small picture or frame begun, written and ended) into a file in the
-// scratch folder ("" leaves that out); then its end. Only a fault refuses it, not an answer. Why
-// it was refused goes to standard output. The process's exit status: 0 when it passed.
+// scratch folder ("" leaves that out); then its end and its unloading, as the program unloads it.
+// Only a fault refuses it, not an answer. Why it was refused goes to standard output. The
+// process's exit status: 0 when it passed.
 int RunPluginCheck(const std::string& path, const std::string& scratch);
 
 // In the program: runs `program` with the check argument and the library open at `fd` and a

@@ -79,3 +79,31 @@ int32_t PluginWriteFailure(int32_t result, const std::string& path) {
   if (statvfs(folder.c_str(), &room) == 0 && room.f_blocks > 0 && room.f_bavail == 0) return kResultDiskFull;
   return result;
 }
+
+int32_t PluginRefusalError(const std::string& reason) {
+  // The refusals' own words, as the tries, the loads and the writer children give them.
+  static constexpr struct {
+    const char* beginning;
+    int32_t error;
+  } kKinds[] = {
+      {"it failed", kResultPluginFaulted},
+      {"it did not", kResultPluginTooSlow},
+      {"it answered", kResultWriterFailed},
+      {"it has no entry", kResultNotAPlugin},
+      {"built for another machine", kResultNotAPlugin},
+      {"not a shared library", kResultNotAPlugin},
+      {"not an ELF file", kResultNotAPlugin},
+      {"its name is not a plug-in's", kResultNotAPlugin},
+      {"the system's loader refused it", kResultNotFound},
+      {"truncated", kResultEndOfFile},
+      {"too short", kResultEndOfFile},
+      {"it could not be", kResultIOError},
+      {"it was not running", kResultIOError},
+      {"it changed while", kResultFileBusy},
+      {"it is not a file", kResultNotAFile},
+      {"not a plain file", kResultNotAFile},
+  };
+  for (const auto& kind : kKinds)
+    if (reason.rfind(kind.beginning, 0) == 0) return kind.error;
+  return kResultBadFormat;
+}

@@ -40,6 +40,11 @@ struct WriterAnswer {
   int32_t hasBlock;
 };
 
+bool IsOutput(int32_t message) {
+  return message == Plug_eCompressionDialog || message == Plug_eCompressionInfo ||
+         message == Plug_eBeginOutput || message == Plug_eWriteImage || message == Plug_eEndOutput;
+}
+
 bool SendAll(int fd, const void* data, size_t size) {
   const auto* at = static_cast<const char*>(data);
   while (size > 0) {
@@ -66,7 +71,9 @@ bool ReceiveAll(int fd, void* data, size_t size) {
 }
 
 // The bytes of the frame a begin or a write hands over: rowCount rows of movieWord bytes.
-uint64_t FrameBytes(int32_t message, const PlugOutputBlock& block) {
+uint64_t FrameBytes(int32_t message, const void* data) {
+  if (!data || !IsOutput(message)) return 0;
+  const PlugOutputBlock& block = *static_cast<const PlugOutputBlock*>(data);
   if ((message != Plug_eBeginOutput && message != Plug_eWriteImage) || !block.pixels) return 0;
   if (block.rowCount <= 0 || block.movieWord <= 0) return 0;
   const uint64_t bytes = uint64_t(block.rowCount) * uint64_t(block.movieWord);
@@ -78,7 +85,18 @@ std::string WriterFolder(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+// What the child was doing when it ended, in words.
+std::string Doing(int32_t message) {
+  return IsOutput(message) ? "while writing" : "when it was started and asked for its formats";
+}
+
 }  // namespace
+
+size_t WriterBlockBytes(int32_t message) {
+  if (message == Plug_eCountFormats || message == Plug_eDescribeFormat || message == Plug_eImport)
+    return sizeof(PlugInfoBlock);
+  return IsOutput(message) ? sizeof(PlugOutputBlock) : 0;
+}
 
 int RunPluginWriter(const std::string& path) {
   const char* entryName = PluginEntryName(path);
@@ -97,28 +115,38 @@ int RunPluginWriter(const std::string& path) {
   const std::string folder = WriterFolder(path);
   table.plugin_dir = folder.c_str();
   const auto call = reinterpret_cast<TnPluginEntry>(entry);
-  if (call(Plug_eInit, &table, nullptr) != 0) return 1;
-  PlugOutputBlock block;
+  // Room for the largest block; the message says which one it is.
+  union {
+    PlugInfoBlock info;
+    PlugOutputBlock output;
+  } block;
   std::vector<uint32_t> pixels;
+  bool started = false;
   for (;;) {
     WriterRequest request{};
     if (!ReceiveAll(kWriterChannelDescriptor, &request, sizeof request)) break;
-    if (request.hasBlock && !ReceiveAll(kWriterChannelDescriptor, &block, sizeof block)) return 1;
-    if (request.pixelBytes > kLargestFrameBytes) return 1;
+    const size_t bytes = request.hasBlock ? WriterBlockBytes(request.message) : 0;
+    if (request.hasBlock && bytes == 0) return 1;
+    if (bytes > 0 && !ReceiveAll(kWriterChannelDescriptor, &block, bytes)) return 1;
+    if (request.pixelBytes > kLargestFrameBytes || (request.pixelBytes > 0 && !IsOutput(request.message)))
+      return 1;
     if (request.pixelBytes > 0) {
       pixels.resize(size_t((request.pixelBytes + 3) / 4));
       if (!ReceiveAll(kWriterChannelDescriptor, pixels.data(), size_t(request.pixelBytes))) return 1;
     }
-    if (request.hasBlock) block.pixels = request.pixelBytes > 0 ? pixels.data() : nullptr;
+    const bool output = bytes > 0 && IsOutput(request.message);
+    if (output) block.output.pixels = request.pixelBytes > 0 ? pixels.data() : nullptr;
     WriterAnswer answer{};
-    answer.answer = call(request.message, &table, request.hasBlock ? &block : nullptr);
+    answer.answer = call(request.message, &table, bytes > 0 ? &block : nullptr);
     answer.hasBlock = request.hasBlock;
-    if (request.hasBlock) block.pixels = nullptr;
+    if (request.message == Plug_eInit) started = answer.answer == 0;
+    if (request.message == Plug_eTerminate) started = false;
+    if (output) block.output.pixels = nullptr;
     if (!SendAll(kWriterChannelDescriptor, &answer, sizeof answer) ||
-        (request.hasBlock && !SendAll(kWriterChannelDescriptor, &block, sizeof block)))
+        (bytes > 0 && !SendAll(kWriterChannelDescriptor, &block, bytes)))
       return 1;
   }
-  call(Plug_eTerminate, &table, nullptr);
+  if (started) call(Plug_eTerminate, &table, nullptr);
   return 0;
 }
 
@@ -154,26 +182,29 @@ std::string CPluginWriterChild::Start(const std::string& program, int fd, const 
   return {};
 }
 
-bool CPluginWriterChild::Call(int32_t message, PlugOutputBlock* block, int32_t& answer) {
+bool CPluginWriterChild::Call(int32_t message, void* block, int32_t& answer) {
   if (channel_ < 0) {
     if (failure_.empty()) failure_ = "it was not running";
     return false;
   }
-  WriterRequest request{message, block ? 1 : 0, block ? FrameBytes(message, *block) : 0};
+  message_ = message;
+  const size_t bytes = block ? WriterBlockBytes(message) : 0;
+  WriterRequest request{message, bytes > 0 ? 1 : 0, FrameBytes(message, bytes > 0 ? block : nullptr)};
   WriterAnswer got{};
-  const uint32_t* pixels = block ? block->pixels : nullptr;
+  const bool output = bytes > 0 && IsOutput(message);
+  const uint32_t* pixels = output ? static_cast<PlugOutputBlock*>(block)->pixels : nullptr;
   const bool through = SendAll(channel_, &request, sizeof request) &&
-                       (!block || SendAll(channel_, block, sizeof *block)) &&
+                       (bytes == 0 || SendAll(channel_, block, bytes)) &&
                        (request.pixelBytes == 0 || SendAll(channel_, pixels, size_t(request.pixelBytes))) &&
                        ReceiveAll(channel_, &got, sizeof got) && got.hasBlock == request.hasBlock &&
-                       (!block || ReceiveAll(channel_, block, sizeof *block));
-  if (block) block->pixels = pixels;
+                       (bytes == 0 || ReceiveAll(channel_, block, bytes));
+  if (output) static_cast<PlugOutputBlock*>(block)->pixels = pixels;
   if (through) {
     answer = got.answer;
     return true;
   }
   End();
-  if (failure_.empty()) failure_ = "it failed while writing";
+  if (failure_.empty()) failure_ = "it failed " + Doing(message_);
   return false;
 }
 
@@ -195,7 +226,7 @@ void CPluginWriterChild::End() {
   if (ended == 0)
     failure_ = "it did not end";
   else if (ended > 0 && WIFSIGNALED(status))
-    failure_ = std::string("it failed while writing (") + strsignal(WTERMSIG(status)) + ")";
+    failure_ = "it failed " + Doing(message_) + " (" + strsignal(WTERMSIG(status)) + ")";
   else if (ended < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    failure_ = "it failed while writing";
+    failure_ = "it failed " + Doing(message_);
 }

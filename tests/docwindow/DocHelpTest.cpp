@@ -19,6 +19,7 @@ class RecordingHelpHost : public CDocHelp::Host {
   explicit RecordingHelpHost(std::string folder) : folder_(std::move(folder)) {}
   std::string DataFolder() const override { return folder_; }
   void ShowWarning(int32_t n) override { warnings.push_back(n); }
+  void ShowHelpWarning(int32_t n, const std::string&) override { warnings.push_back(n); }
 
   std::vector<int32_t> warnings;
 

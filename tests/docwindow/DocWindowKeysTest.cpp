@@ -507,12 +507,22 @@ TEST_F(DocKeys, HelpOpensAPlainPageOfTheDataFolderWithTheViewer) {
     int32_t result;
     const char* warning;  // "" for none
   };
-  const std::string missing = "The help file, or a program to show it, cannot be found.";
+  // Which of the two is missing, and where the pages are.
+  const auto missing = [](const std::string& page) {
+    return "The help page \x93" + page +
+           "\x94 cannot be found. The help pages belong in the \x93help\x94 folder of the program's data "
+           "folder; installing the program again brings them back.";
+  };
+  const auto noViewer = [](const std::string& page) {
+    return "No program to show the help pages was found (Help opens them with the desktop's xdg-open). "
+           "The pages are in the program's data folder: open \x93" +
+           page + "\x94 in a web browser.";
+  };
   const std::string failed = "The help cannot be opened.";
   const Case cases[] = {
       {"Tarnvale 3D.hlp", 0, "index.html", 0, ""},
       {"guide", 0, "index.html", 0, ""},
-      {"index.html", -43, "index.html", -43, "missing"},
+      {"index.html", -43, "index.html", -43, "no viewer"},
       {"index.html", -36, "index.html", -36, "failed"},
       {"absent.html", 0, "", 6, "missing"},
       {"../x", 0, "", -37, "failed"},
@@ -550,9 +560,12 @@ TEST_F(DocKeys, HelpOpensAPlainPageOfTheDataFolderWithTheViewer) {
     } else {
       EXPECT_TRUE(opened.empty());
     }
-    const std::string expected = std::string(c.warning) == "missing"  ? missing
-                                 : std::string(c.warning) == "failed" ? failed
-                                                                      : "";
+    const std::string page = dataFolder + "/help/" + (*c.opened ? c.opened : c.name);
+    const std::string warning = c.warning;
+    const std::string expected = warning == "missing"     ? missing(page)
+                                 : warning == "no viewer" ? noViewer(page)
+                                 : warning == "failed"    ? failed
+                                                          : "";
     EXPECT_EQ(warnings, expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
   }
 }

@@ -294,14 +294,14 @@ TEST(Journey, AFaultingPlugInIsNamedOnceAndRenderToDiskGoesOnWithTheOthers) {
   ASSERT_TRUE(j.StartAndEndSplash());
   ASSERT_TRUE(CreateFromPalette(j, "cube"));
 
-  // The first render to disk tries the new library, names it, and goes on with the shipped writer.
+  // The first render to disk tries the new library, names it with why, and goes on with the
+  // shipped writer.
+  const std::string named = "The plug-in \"" + fs::canonical(broken).string() +
+                            "\" was left unloaded: it stopped with a fault (it is not used until its file "
+                            "changes) (error 112).";
   CImage before = j.Screen();
   ASSERT_TRUE(StartRenderToDisk(j));
-  EXPECT_TRUE(SeeMessageAndClose(j,
-                                 "The plug-in \"" + fs::canonical(broken).string() +
-                                     "\" was left unloaded: it is damaged (a part of it cannot be read) "
-                                     "(error 2).",
-                                 "1-named"));
+  EXPECT_TRUE(SeeMessageAndClose(j, named, "1-named"));
   ASSERT_TRUE(RenderTo(j, before, pictures + "/first.png")) << "the render did not reach its file";
   j.Shot("2-rendered");
 
@@ -309,12 +309,7 @@ TEST(Journey, AFaultingPlugInIsNamedOnceAndRenderToDiskGoesOnWithTheOthers) {
   before = j.Screen();
   ASSERT_TRUE(StartRenderToDisk(j));
   QRect where;
-  const CImage said =
-      MessageBoxPicture(j.Console(),
-                        "The plug-in \"" + fs::canonical(broken).string() +
-                            "\" was left unloaded: it is damaged (a part of it cannot be read) "
-                            "(error 2).",
-                        where);
+  const CImage said = MessageBoxPicture(j.Console(), named, where);
   ASSERT_TRUE(RenderTo(j, before, pictures + "/second.png")) << "the second render did not reach its file";
   EXPECT_FALSE(ShowsPicture(j.Screen(), said, where));
   j.Shot("3-rendered-again");
@@ -377,7 +372,7 @@ void WritePlugin(const std::string& path, const std::string& bytes) {
 // Three damaged copies of the PNG writer: one faulting at once, one cut in half, one that starts
 // and names its format as the whole writer does but faults at the first row it is given. Tried
 // in a child with the writes the program will ask for, all three are left out and named in one
-// message before the save dialog; the picture goes through the shipped writer.
+// message before the save dialog, each with why; the picture goes through the shipped writer.
 TEST(Journey, DamagedWritersAreNamedInOneMessageAndRenderToDiskGoesOn) {
   Journey j("damaged_writers");
   const std::string plugins = j.Folder() + "/data/tarnvale3d/plugins";
@@ -397,26 +392,29 @@ TEST(Journey, DamagedWritersAreNamedInOneMessageAndRenderToDiskGoesOn) {
   const CImage before = j.Screen();
   ASSERT_TRUE(StartRenderToDisk(j));
   const std::string folder = fs::canonical(plugins).string();
+  // Each with why: the two that fault together, the one cut short on its own.
   EXPECT_TRUE(SeeMessageAndClose(j,
-                                 "Each of the plug-ins \"" + folder + "/broken.tni\", \"" + folder +
-                                     "/cut.tni\" and \"" + folder +
-                                     "/rows.tni\" was left unloaded: it is damaged (a part of it cannot be "
-                                     "read) (error 2).",
+                                 "Each of the plug-ins \"" + folder + "/broken.tni\" and \"" + folder +
+                                     "/rows.tni\" was left unloaded: it stopped with a fault (it is not used "
+                                     "until its file changes) (error 112). The plug-in \"" +
+                                     folder +
+                                     "/cut.tni\" was left unloaded: it is damaged (cut short) (error -39).",
                                  "1-named"));
   ASSERT_TRUE(RenderTo(j, before, pictures + "/picture.png")) << "the render did not reach its file";
   j.Shot("2-rendered");
   EXPECT_EQ(j.Quit(), 0) << "the program did not go on to its end";
 }
 
-// A movie writer that starts, names its format and writes one frame as a whole writer does, so
-// its try passes, but faults at the second frame of a real movie. The movie stops with a message
-// naming the writer, nothing of the new movie is left, and the program goes on.
-TEST(Journey, AMovieWriterThatFaultsMidMovieIsNamedAndTheProgramGoesOn) {
-  Journey j("faulting_movie");
+namespace {
+
+// Installs the test writer `file` in the user's plug-in folder and makes a movie of one second
+// with its format (the first by name) into ~/movies/film; the message then says `said` (the
+// writer's canonical path stands for %s), nothing of the movie is left and the program goes on.
+void MakeAMovieWithAWriterThatFails(Journey& j, const std::string& file, const std::string& said) {
   const std::string plugins = j.Folder() + "/data/tarnvale3d/plugins";
   fs::create_directories(plugins);
-  const std::string writer = plugins + "/faultmovie.tnm";
-  WritePlugin(writer, PresetFileBytes(std::string(TARNVALE_TEST_PLUGINS) + "/faultmovie.tnm"));
+  const std::string writer = plugins + "/" + file;
+  WritePlugin(writer, PresetFileBytes(std::string(TARNVALE_TEST_PLUGINS) + "/" + file));
   const std::string movies = j.Folder() + "/home/movies";
   fs::create_directories(movies);
   ASSERT_TRUE(j.StartAndEndSplash());
@@ -436,13 +434,75 @@ TEST(Journey, AMovieWriterThatFaultsMidMovieIsNamedAndTheProgramGoesOn) {
   j.Shot("1-dialog");
   j.Click("make movie", "ok");
 
-  EXPECT_TRUE(SeeMessageAndClose(j,
-                                 "The movie writer \"" + fs::canonical(writer).string() +
-                                     "\" failed, so the movie was not made: it stopped with a fault (an "
-                                     "older movie of that name is kept; the writer is not used until its "
-                                     "file changes) (error 106).",
-                                 "2-named"));
+  std::string message = said;
+  message.replace(message.find("%s"), 2, fs::canonical(writer).string());
+  EXPECT_TRUE(SeeMessageAndClose(j, message, "2-named"));
   EXPECT_EQ(NamesIn(movies), std::set<std::string>{}) << "something of the movie was left";
   j.Shot("3-after");
   EXPECT_EQ(j.Quit(), 0) << "the program did not go on to its end";
+  // Its verdict leaves it out from the next start on.
+  const std::string checks = PresetFileBytes(j.Folder() + "/cache/tarnvale3d/plugin-checks");
+  EXPECT_NE(checks.find("fail\t" + std::to_string(fs::file_size(writer)) + "\t"), std::string::npos)
+      << checks;
+}
+
+}  // namespace
+
+// A movie writer that starts, names its format and writes one frame as a whole writer does, so
+// its try passes, but faults at the second frame of a real movie. The movie stops with a message
+// naming the writer, nothing of the new movie is left, and the program goes on.
+TEST(Journey, AMovieWriterThatFaultsMidMovieIsNamedAndTheProgramGoesOn) {
+  Journey j("faulting_movie");
+  MakeAMovieWithAWriterThatFails(
+      j, "faultmovie.tnm",
+      "The movie writer \"%s\" failed, so the movie was not made: it stopped with a "
+      "fault (an older movie of that name is kept; the writer is not used until its "
+      "file changes) (error 106).");
+}
+
+// A writer whose try passes (an answer is no fault) but that answers "the system refused" when a
+// movie into a folder that takes files and has room begins: the writer is named as the cause,
+// not the movie's file, and left out from then on.
+TEST(Journey, AMovieWriterThatRefusesToWriteIntoAWritableFolderIsNamedAndRefusedFromThenOn) {
+  Journey j("refusing_movie");
+  MakeAMovieWithAWriterThatFails(
+      j, "refusemovie.tnm",
+      "The movie writer \"%s\" failed, so the movie was not made: it could not write though the folder "
+      "takes files and has room (the writer is not used until its file changes) (error 115).");
+}
+
+// A movie writer that passes its try but faults when the program asks for its formats, as some
+// damaged writers do only with the program's own layout. Opening Make Movie names it and goes on
+// with the other writers; its verdict says so, and every later start names it again instead of
+// faulting.
+TEST(Journey, AMovieWriterThatFaultsWhenAskedForItsFormatsIsNamedAndRefusedFromThenOn) {
+  Journey j("faulting_movie_query");
+  const std::string plugins = j.Folder() + "/data/tarnvale3d/plugins";
+  fs::create_directories(plugins);
+  const std::string writer = plugins + "/queryfault.tnm";
+  const std::string bytes = PresetFileBytes(std::string(TARNVALE_TEST_PLUGINS) + "/queryfault.tnm");
+  ASSERT_FALSE(bytes.empty());
+  WritePlugin(writer, bytes);
+  const std::string named = "The plug-in \"" + fs::canonical(writer).string() +
+                            "\" was left unloaded: it stopped with a fault (it is not used until its file "
+                            "changes) (error 112).";
+  const std::string checks = j.Folder() + "/cache/tarnvale3d/plugin-checks";
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    ASSERT_TRUE(j.StartAndEndSplash());
+    ASSERT_TRUE(j.MenuCommand("Render", "Make Movie"));
+    EXPECT_TRUE(SeeMessageAndClose(j, named, std::to_string(start) + "-named"));
+    ASSERT_TRUE(j.Running()) << "the program faulted";
+    ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
+      return DialogShown(j, s, "make movie") && ElementDrawn(j, s, "make movie", "ok");
+    })) << "no movie dialog";
+    ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
+    j.Shot(std::to_string(start) + "-dialog");
+    const CImage shown = j.Screen();
+    j.Key("Escape");
+    ASSERT_TRUE(j.WaitForChange(shown, j.Canvas("make movie")));
+    EXPECT_EQ(j.Quit(), 0) << "the program did not go on to its end";
+    EXPECT_NE(PresetFileBytes(checks).find("fail\t" + std::to_string(bytes.size()) + "\t"), std::string::npos)
+        << PresetFileBytes(checks);
+  }
 }

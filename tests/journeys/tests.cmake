@@ -13,7 +13,8 @@ endif()
 target_compile_definitions(test_journeys PRIVATE TARNVALE_PROGRAM="$<TARGET_FILE:tarnvale>"
                            TARNVALE_PLUGIN_DIR="${CMAKE_BINARY_DIR}/plugins"
                            TARNVALE_JOURNEY_WAIT_SCALE=${journey_wait_scale})
-add_dependencies(test_journeys tarnvale test_plugin_faultmovie)
+add_dependencies(test_journeys tarnvale test_plugin_faultmovie test_plugin_queryfault
+                 test_plugin_refusemovie)
 # The test plug-ins a journey puts in the user's plug-in folder.
 target_compile_definitions(test_journeys PRIVATE TARNVALE_TEST_PLUGINS="${CMAKE_CURRENT_BINARY_DIR}/plugin_modules")
 # X11's headers define macros (Status, None, Bool) that would rewrite the other files of a batch.
@@ -188,6 +189,8 @@ tarnvale_add_journey(print_printer_fails APrinterThatFailsIsNamedInAMessageAndTh
 tarnvale_add_journey(print_file_not_made APageWhoseFileCannotBeMadeIsNamedInAMessage)
 # A movie writer that faults in the middle of a movie ends only the process it writes in.
 tarnvale_add_journey(faulting_movie AMovieWriterThatFaultsMidMovieIsNamedAndTheProgramGoesOn)
+tarnvale_add_journey(refusing_movie AMovieWriterThatRefusesToWriteIntoAWritableFolderIsNamedAndRefusedFromThenOn)
+tarnvale_add_journey(faulting_movie_query AMovieWriterThatFaultsWhenAskedForItsFormatsIsNamedAndRefusedFromThenOn)
 # The main camera's options menu: each match item moves the camera its caption names.
 tarnvale_add_journey(camera_match TheMainCamerasMatchItemsMoveTheCameraTheirCaptionsName)
 tarnvale_add_journey(camera_name_look TheCameraEditorsNameLooksLikeTheFieldsThatOnlyShow)

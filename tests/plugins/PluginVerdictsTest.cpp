@@ -71,15 +71,15 @@ TEST(PluginVerdicts, ADamagedVerdictsFileIsIgnoredLineByLine) {
   } cases[] = {
       {"no header", "pass\t4096\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
       {"another header", "something else\npass\t4096\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
-      // A pass of the earlier check, which never tried a writer's writes, is tried again.
+      // A pass of an earlier check, which never unloaded the library it tried, is tried again.
       {"an earlier check's verdicts",
-       "tarnvale3d plug-in checks 1\npass\t4096\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
+       "tarnvale3d plug-in checks 2\npass\t4096\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
       {"a word not a number",
-       "tarnvale3d plug-in checks 2\npass\t40x6\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
-      {"a field missing", "tarnvale3d plug-in checks 2\npass\t4096\t1700000000\t7\t64769\t/p/a.tni\n"},
+       "tarnvale3d plug-in checks 3\npass\t40x6\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
+      {"a field missing", "tarnvale3d plug-in checks 3\npass\t4096\t1700000000\t7\t64769\t/p/a.tni\n"},
       {"an unknown verdict",
-       "tarnvale3d plug-in checks 2\nmaybe\t4096\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
-      {"cut short", "tarnvale3d plug-in checks 2\npass\t4096\t17000"},
+       "tarnvale3d plug-in checks 3\nmaybe\t4096\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
+      {"cut short", "tarnvale3d plug-in checks 3\npass\t4096\t17000"},
   };
   for (const auto& c : cases) {
     std::ofstream(file, std::ios::trunc) << c.text;
@@ -89,7 +89,7 @@ TEST(PluginVerdicts, ADamagedVerdictsFileIsIgnoredLineByLine) {
     EXPECT_FALSE(verdicts.Find("/p/a.tni", VerdictStamp(4096, 1700000000), passed, reason)) << c.what;
   }
   // The well-formed line among damaged ones still counts.
-  std::ofstream(file, std::ios::trunc) << "tarnvale3d plug-in checks 2\nfail\tx\n"
+  std::ofstream(file, std::ios::trunc) << "tarnvale3d plug-in checks 3\nfail\tx\n"
                                        << "pass\t4096\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n";
   CPluginVerdicts verdicts(file);
   bool passed = false;

@@ -43,6 +43,13 @@ tarnvale_test_plugin(ratemovie ratemovie.tnm TNMOVIEPLUGINENTRY "{\"AVI rate mov
 # A movie writer that faults at the second frame it is given, after writing beside the destination.
 tarnvale_test_plugin(faultmovie faultmovie.tnm TNMOVIEPLUGINENTRY "{\"Fault movie\", \"Fault\", \".flt\"}"
   FAULT_WRITE=2 "MOVIE_EXTENSION=\".flt\"")
+# A movie writer that answers "the system refused" to a movie's begin, wherever it writes: its try
+# passes (an answer is no fault).
+tarnvale_test_plugin(refusemovie refusemovie.tnm TNMOVIEPLUGINENTRY "{\"Declining movie\", \"Declining\", \".rfm\"}"
+  REFUSE_MESSAGE=11 REFUSE_RESULT=-36 "MOVIE_EXTENSION=\".rfm\"")
+# A movie writer that passes its try and faults when the program asks for its formats.
+tarnvale_test_plugin(queryfault queryfault.tnm TNMOVIEPLUGINENTRY "{\"Query fault movie\", \"Query fault\", \".qft\"}"
+  QUERY_FAULT)
 tarnvale_test_plugin(upper upper.TNO TNIOPLUGINENTRY "${one_format}")
 tarnvale_test_plugin(initfail initfail.tno TNIOPLUGINENTRY "${one_format}" INIT_RESULT=5)
 tarnvale_test_plugin(emptydesc emptydesc.tno TNIOPLUGINENTRY

@@ -51,9 +51,29 @@ static void Log(const TnHostTable* host, const char* format, ...) {
   fclose(f);
 }
 
+#ifdef QUERY_FAULT
+/* Whether this process tries the library for the program (started with --check-plugin). */
+static int InTry(void) {
+  FILE* f = fopen("/proc/self/cmdline", "rb");
+  if (!f) return 0;
+  char args[4096];
+  const size_t n = fread(args, 1, sizeof args - 1, f);
+  fclose(f);
+  args[n] = '\0';
+  for (size_t at = 0; at < n; at += strlen(args + at) + 1)
+    if (strcmp(args + at, "--check-plugin") == 0) return 1;
+  return 0;
+}
+#endif
+
 static int32_t DescribeFormats(int32_t msg, void* data) {
   PlugInfoBlock* block = (PlugInfoBlock*)data;
   if (msg == Plug_eCountFormats) {
+#ifdef QUERY_FAULT
+    /* A damaged writer whose fault no try foresees: it faults when asked for its formats anywhere
+     * but in its try. */
+    if (!InTry()) raise(SIGSEGV);
+#endif
     block->number = kFormatCount;
     return 0;
   }
