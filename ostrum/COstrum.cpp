@@ -13,7 +13,8 @@ bool& Running() {
   return running;
 }
 
-constexpr const char* kContextNames[] = {"OSMesa", "OSMesa, smooth lines", "OSMesa, window marks"};
+// The names the display palette's real-time menu shows, in the user guide's words.
+constexpr const char* kContextNames[] = {"Shaded", "Shaded, smooth lines", "Shaded, handles on top"};
 constexpr int32_t kAvailableTypes = int32_t(std::size(kContextNames));
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "palettes/ColorSwatch.h"
 #include "quorl/CAppl.h"
 #include "quorl/CImElement.h"
+#include "quorl/CMessageBox.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
@@ -49,6 +50,9 @@ const char* const kDragItems[] = {
 // Cursor resources of the drag elements that have one (user-data word 1): the slider's for the
 // one-axis items, the pad's for the two-axis ones.
 constexpr int32_t kCursorSlider = 112, kCursorPad = 124;
+constexpr const char* kNoSunDirection =
+    "A sun position of 0, 0, 0 points nowhere: give x, y or z a value other than 0 (the position is a "
+    "direction from the middle of the scene).";
 const struct {
   const char* name;
   int32_t cursor;
@@ -350,6 +354,12 @@ int32_t CSkyFogEditor::HandleElementMessage(CElementMessage& message) {
         return kResultHandled;
       }
       if (message.NameIs("ok")) {
+        if (sunPosition_[0] == 0 && sunPosition_[1] == 0 && sunPosition_[2] == 0) {
+          // No direction to put the sun in: say so rather than keep the old one unseen.
+          CMessageBox box(kNoSunDirection, Console());
+          box.Run();
+          return kResultHandled;
+        }
         EndModal();
         if (int32_t err = Apply())
           if (CAppl* appl = CAppl::Appl()) appl->Tell(err);

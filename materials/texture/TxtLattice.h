@@ -15,14 +15,6 @@ struct LatticeAxis {
   double w;
 };
 
-// floor(t) as FloorInt gives it, without a library call: INT32_MIN outside the 32-bit range
-// and for NaN.
-inline int32_t LatticeFloor(double t) {
-  if (!(t >= -2147483648.0 && t < 2147483648.0)) return INT32_MIN;
-  const int32_t i = int32_t(t);
-  return double(i) > t ? i - 1 : i;
-}
-
 inline double LinearWeight(double f) { return f; }
 
 // Always inlined: optimised across files, the compiler otherwise calls it once per coordinate

@@ -43,9 +43,19 @@ inline int32_t H3(int32_t i, int32_t j, int32_t k) { return P(Add(Add(H2(i, j), 
 inline double Smooth(double f) { return f * f * (3.0 - 2.0 * f); }
 inline double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 
-// The hashed smooth line with truncation (negative t gives a negative fraction); 0..255.
+// floor(t) as FloorInt gives it, without a library call: INT32_MIN outside the 32-bit range
+// and for NaN.
+inline int32_t LatticeFloor(double t) {
+  if (!(t >= -2147483648.0 && t < 2147483648.0)) return INT32_MIN;
+  const int32_t i = int32_t(t);
+  return double(i) > t ? i - 1 : i;
+}
+
+// The hashed smooth line over the floor lattice; 0..255. Truncation toward zero would give
+// negative t a negative fraction, whose smoothstep leaves 0..1: the line would jump at every
+// lattice point below 0 and a texture would change its look where a coordinate turns negative.
 inline double HashLine(double t) {
-  const int32_t i = TruncInt(t);
+  const int32_t i = LatticeFloor(t);
   return Lerp(H1(i), H1(Add(i, 1)), Smooth(Fraction(t, i)));
 }
 

@@ -222,10 +222,10 @@ double SharpenedNoise(double x, double y, double z, int32_t d) {
   return Smooth(Smooth(Smooth(e)));
 }
 
-// A ridge line: the hashed smooth line with every lattice value whose index shares a bit with
-// the mask set to 0.
+// A ridge line: the hashed smooth line (on the floor lattice, as HashLine) with every lattice
+// value whose index shares a bit with the mask set to 0.
 double RidgeLine(double t, int32_t mask) {
-  const int32_t i = TruncInt(t), i1 = Add(i, 1);
+  const int32_t i = LatticeFloor(t), i1 = Add(i, 1);
   const double a = (i & mask) == 0 ? H1(i) : 0, b = (i1 & mask) == 0 ? H1(i1) : 0;
   return Lerp(a, b, Smooth(Fraction(t, i)));
 }

@@ -17,6 +17,7 @@
 #include "palettes/CSkyFogPalette.h"
 #include "palettes/SkySettingsEqual.h"
 #include "quorl/CImElement.h"
+#include "quorl/CMessageBox.h"
 #include "render/sky/C3dBaseSky.h"
 
 namespace {
@@ -364,6 +365,43 @@ TEST(SkyFogEditor, SunPositionZeroKeepsTheOldDirection) {
   EXPECT_DOUBLE_EQ(after.x, before.x);
   EXPECT_DOUBLE_EQ(after.y, before.y);
   EXPECT_DOUBLE_EQ(after.z, before.z);
+}
+
+TEST(SkyFogEditor, OkWithTheSunAtZeroIsRefusedWithAWordAndTheEditorStaysUp) {
+  SkyFogEditorProgram program;
+  C3dVector before, after;
+  std::vector<std::string> seen;
+  bool upAfterMessage = false;
+  program.RunEditors(
+      [&](CDocWindow&) {
+        program.MakeBusySky();
+        before = program.Palette()->Record().sunDirection;
+        program.OpenFromPalette();
+        CScriptDriver s = program.Script();
+        for (const char* name : {"position x text", "position y text", "position z text"})
+          program.Type(s, name, "0");
+        s.WaitMs(20).PressAt(*program.Editor(), "ok").Release().WaitMs(50).Then([&](CConsole& c) {
+          for (CCanvas* canvas : c.ZOrder())
+            if (auto* box = dynamic_cast<CMessageBox*>(canvas); box && box->Visible())
+              seen.push_back(box->Message());
+        });
+        s.WaitMs(5).Key(kVkReturn, '\r').WaitMs(50).Then([&](CConsole&) {
+          upAfterMessage = program.Editor()->Visible();
+        });
+        // A direction again: OK takes it.
+        program.Type(s, "position y text", "50");
+        s.WaitMs(20).PressAt(*program.Editor(), "ok").Release().WaitMs(100).Then([&](CConsole&) {
+          after = program.Palette()->Record().sunDirection;
+        });
+      },
+      1500);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(seen[0].find("0, 0, 0"), std::string::npos) << seen[0];
+  EXPECT_TRUE(upAfterMessage);
+  EXPECT_NEAR(after.x, 0.0, 1e-9);
+  EXPECT_NEAR(after.y, 1.0, 1e-9);
+  EXPECT_NEAR(after.z, 0.0, 1e-9);
+  EXPECT_NE(after.y, before.y);
 }
 
 // The value drags: one unit per pixel, up raising the vertical value, held to the field's range;

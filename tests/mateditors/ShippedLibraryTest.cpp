@@ -288,6 +288,77 @@ TEST(ShippedLibrary, ShippedTexturesHoldRealNoiseThatVariesAndShowInTheirPreview
   }
 }
 
+// How much a prepared texture changes between neighbouring points along one axis, on either side
+// of 0: the mean change of its value, its colour (channels summed, 0..1 each) and its bump
+// gradient from one sample to the next, over the same lengths of three lines on each side.
+struct SideRoughness {
+  double value = 0, colour = 0, bump = 0;
+};
+void RoughnessAlong(const CTxtData& data, int axis, SideRoughness sides[2]) {
+  constexpr int32_t kSteps = 6000;
+  constexpr double kLength = 6.0, kStep = kLength / kSteps;
+  // Lines off the other axes, so that none of them sits on its own 0.
+  constexpr double kLines[][3] = {{0.137, 0.071, 0.113}, {-0.53, 0.29, -0.41}, {0.38, -0.67, 0.22}};
+  CTxtContext context;
+  for (int side = 0; side < 2; ++side) {
+    const double sign = side == 0 ? -1.0 : 1.0;
+    for (const auto& line : kLines) {
+      CTxtResult last{};
+      for (int32_t i = 0; i <= kSteps; ++i) {
+        double p[3] = {line[0], line[1], line[2]};
+        p[axis] = sign * i * kStep;
+        EvaluateTxtData(p[0], p[1], p[2], data, context);
+        const CTxtResult& r = context.result;
+        if (i > 0) {
+          sides[side].value += std::abs(r.value - last.value);
+          for (int shift : {0, 8, 16})
+            sides[side].colour +=
+                std::abs(int32_t((r.color >> shift) & 0xFF) - int32_t((last.color >> shift) & 0xFF)) / 255.0;
+          for (int k = 0; k < 3; ++k) sides[side].bump += std::abs(r.gradient[k] - last.gradient[k]);
+        }
+        last = r;
+      }
+    }
+  }
+}
+
+TEST(ShippedLibrary, ShippedTexturesLookTheSameOnBothSidesOfEachAxis) {
+  // A texture is one pattern through all of space: the side of an axis where a coordinate is
+  // negative is no rougher or smoother than the side where it is positive. Along an axis over
+  // which a texture hardly changes (a flat pattern across its third axis) the few changes there
+  // are fall unevenly; only the axes that carry a fair share of the texture's change are weighed.
+  int32_t textures = 0;
+  for (const std::string& file : ResourceTexts("objmatpresets.dat", 3)) {
+    ShippedCategory category(kPresetTexture, file);
+    if (category.Error()) continue;  // the user's own
+    for (int32_t i = 0; i < category.Category().Count(); ++i, ++textures) {
+      std::unique_ptr<C3dTexture> texture(C3dTexture::Create());
+      int32_t id = 0;
+      ASSERT_EQ(category.Category().ReadTexturePreset(*texture, i, id), 0) << file << " " << i;
+      texture->Prepare(true);
+      SideRoughness sides[3][2];
+      for (int axis = 0; axis < 3; ++axis) RoughnessAlong(texture->TextureData(), axis, sides[axis]);
+      for (double SideRoughness::*measure :
+           {&SideRoughness::value, &SideRoughness::colour, &SideRoughness::bump}) {
+        const char* what = measure == &SideRoughness::value    ? "value"
+                           : measure == &SideRoughness::colour ? "colour"
+                                                               : "bump";
+        double most = 0;
+        for (const auto& axis : sides) most = std::max(most, axis[0].*measure + axis[1].*measure);
+        for (int axis = 0; axis < 3; ++axis) {
+          const double negative = sides[axis][0].*measure, positive = sides[axis][1].*measure;
+          if (negative + positive < 0.3 * most || most == 0) continue;
+          EXPECT_LE(std::max(negative, positive), 1.6 * std::min(negative, positive))
+              << texture->Name() << ", axis "
+              << "xyz"[axis] << ", " << what << ": " << negative << " on the negative side, " << positive
+              << " on the positive";
+        }
+      }
+    }
+  }
+  EXPECT_GE(textures, 12);
+}
+
 // A small render of a preview scene's shown object, as the preset library renders its previews.
 int32_t RenderScene(CPreviewScene& scene, CImage& out) {
   CPreviewRenderer& r = scene.Renderer();

@@ -18,15 +18,16 @@ class KernelContextTypes : public ::testing::Test {
   void TearDown() override { COstrum::ostrumenv().DeleteAll(COstrum::kKindContext); }
 };
 
-TEST_F(KernelContextTypes, OnlyTheThreeOSMesaTypesAreAvailableAndLoad) {
+TEST_F(KernelContextTypes, OnlyTheThreeShadedTypesAreAvailableAndLoad) {
   struct {
     int32_t type;
     bool available;
     const char* name;
   } cases[] = {{-1, false, ""},
-               {0, true, "OSMesa"},
-               {1, true, "OSMesa, smooth lines"},
-               {2, true, "OSMesa, window marks"},
+               // The display palette's real-time menu shows these names as they stand.
+               {0, true, "Shaded"},
+               {1, true, "Shaded, smooth lines"},
+               {2, true, "Shaded, handles on top"},
                {3, false, ""},
                {6, false, ""},
                {7, false, ""},
@@ -44,7 +45,7 @@ TEST_F(KernelContextTypes, OnlyTheThreeOSMesaTypesAreAvailableAndLoad) {
   }
   char shortName[4];
   ASSERT_EQ(COstrum::GetContextName(1, shortName, sizeof shortName), 0);
-  EXPECT_EQ(std::string(shortName), "OSM");
+  EXPECT_EQ(std::string(shortName), "Sha");
 }
 
 TEST_F(KernelContextTypes, DefaultContextsNeedALoadedTypeAndTheEnvOwnsThem) {

@@ -140,6 +140,8 @@ TEST_F(PaletteTest, TheTexturesToggleSaysItsPressedLookLeavesThemOut) {
       300);
   EXPECT_NE(second.find("Pressed"), std::string::npos) << second;
   EXPECT_NE(second.find("without"), std::string::npos) << second;
+  // The sky goes too (a flat colour in its place), not only the clouds' texture.
+  EXPECT_NE(second.find("sky"), std::string::npos) << second;
 }
 
 TEST_F(PaletteTest, HoveringShowsHelpRegionsAndGlowAndLeavingClearsThem) {

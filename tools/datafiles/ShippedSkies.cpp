@@ -159,7 +159,7 @@ void HazySummer(Sky& sky, C3dSunLight& sun) {
 std::vector<SkyRecipe> MakeSkies() {
   return {
       {"Clear Noon", "A deep blue sky with the sun high overhead.", &ClearNoon},
-      {"Fair Weather", "Heaped white clouds drifting over a summer day.", &FairWeather},
+      {"Fair Weather", "Thin white streaks low in a bright, hazy summer sky.", &FairWeather},
       {"High Cirrus", "Thin streaks of ice cloud far above.", &HighCirrus},
       {"Dawn", "The sun just up, with a warm, hazy glow.", &Dawn},
       {"Dusk", "The sun on the horizon under a red evening sky.", &Dusk},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -45,15 +46,24 @@ TEST(TxtPatterns, ValueNoisesHitTheHashesAtLatticePoints) {
   }
 }
 
-TEST(TxtPatterns, LatticeUsesFloorButTheHashLineTruncates) {
+TEST(TxtPatterns, LatticeAndHashLineUseTheFloor) {
   EXPECT_DOUBLE_EQ(SmoothValueNoise(0.5, 0, 0, 0), (167 + 154) / 2.0 / 255);
   // -0.5 lies between lattice points -1 and 0.
   EXPECT_DOUBLE_EQ(ValueNoise(-0.5, 0, 0, 0), (236 + 167) / 2.0 / 255);
   EXPECT_DOUBLE_EQ(ValueNoise(-0.25, 0, 0, 0), (236 + 0.75 * (167 - 236)) / 255);
-  // The hash line truncates: -0.5 uses points 0 and 1 with the fraction -0.5, whose smoothstep
-  // is 1.
-  EXPECT_DOUBLE_EQ(txt::HashLine(-0.5), 154);
+  // So does the hash line: negative points look like positive ones.
+  EXPECT_DOUBLE_EQ(txt::HashLine(-0.5), (236 + 167) / 2.0);
   EXPECT_DOUBLE_EQ(txt::HashLine(0.5), (167 + 154) / 2.0);
+  // It passes through every lattice value and stays within them on either side of 0.
+  for (double t : {-3.0, -2.0, -1.0, 0.0, 1.0, 2.0}) {
+    const int32_t i = int32_t(t);
+    EXPECT_DOUBLE_EQ(txt::HashLine(t), H1(i)) << t;
+    EXPECT_NEAR(txt::HashLine(t - 1e-9), H1(i), 1e-6) << t;
+    EXPECT_NEAR(txt::HashLine(t + 1e-9), H1(i), 1e-6) << t;
+    const double mid = txt::HashLine(t + 0.5);
+    EXPECT_GE(mid, std::min(H1(i), H1(i + 1))) << t;
+    EXPECT_LE(mid, std::max(H1(i), H1(i + 1))) << t;
+  }
 }
 
 TEST(TxtPatterns, PointValuesOfTheSimplePatterns) {
