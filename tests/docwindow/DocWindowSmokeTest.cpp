@@ -185,7 +185,7 @@ int32_t SmokeSaveDocument(const std::string& path) {
                             SmokeShape(w, C3dCylinder::Create(), C3dVector(3.0, 1.0, 0.0), 0.8f, 0.8f, 0.8f)};
     for (size_t i = 0; i < 3; ++i) shapes[i]->SetWireColor(kSmokeColours[i].wire);
     w.RebuildObjectLists(true);
-    w.SetViewCamera(w.Camera(CDocWindow::kMainCamera));
+    // Saved while the director's view is shown, the document opens in it: the shapes fill it.
     maker.headless->QueuePath(path);
     saved = w.Save(true);
   });

@@ -202,7 +202,7 @@ TEST_F(Prompts, TheNameKeepsAtMost31CharactersWithOneBeepPerCut) {
       2000);
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   EXPECT_EQ(infoIndex, 1);
-  EXPECT_EQ(info, "Give the picture a new name:");
+  EXPECT_EQ(info, "New picture name, at most 31 characters:");
   for (size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(rows[i].what);
     EXPECT_EQ(seen[i].text.size(), rows[i].length) << seen[i].text;
