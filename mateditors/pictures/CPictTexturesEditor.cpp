@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "editors/CEditorPeers.h"
 #include "app/CharacterSets.h"
@@ -31,6 +32,9 @@ constexpr const char* kPictureButtons[] = {"pict load",    "pict copy",   "pict 
                                            "alpha invert", "alpha white", "alpha black"};
 constexpr const char* kPressButtons[] = {"total load", "total copy", "total paste"};
 constexpr const char* kFlashButtons[] = {"delete pict", "open list", "save list", "rename pict"};
+// The requesters in the order of the "ok" help texts after the first, which is for nobody (the
+// Objects menu): "ok" does something else for each.
+constexpr const char* kOkHelpRequesters[] = {"mat comp", "doc window", "edit light", "terrain editor"};
 // Ticks between two looks at the pointer for the status line.
 constexpr uint32_t kHoverTicks = 6;
 
@@ -417,7 +421,11 @@ void CPictTexturesEditor::UpdateHoverStatus(CElement* hover) {
   if (hover) {
     const CIxText help(env, hover->Name().c_str());
     if (help.IsValid() && help.Count() > 0) {
-      SetStatusText(help.Text(0));
+      int32_t text = 0;
+      if (hover->Name() == "ok")
+        for (int32_t i = 0; i < int32_t(std::size(kOkHelpRequesters)); ++i)
+          if (requester_ == kOkHelpRequesters[i] && i + 1 < help.Count()) text = i + 1;
+      SetStatusText(help.Text(text));
       return;
     }
     for (int32_t i = 0; i < kWellCount; ++i)

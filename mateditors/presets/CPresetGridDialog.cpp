@@ -209,16 +209,19 @@ bool CPresetGridDialog::ShowStoredPreview(int32_t id) {
   return true;
 }
 
+int32_t CPresetGridDialog::RenderPendingPreview() {
+  if (!preview_.Renderer().Pending()) return 0;
+  const int32_t result = preview_.Render(nullptr, previewRect_);
+  if (previewImage_) previewImage_->Invalidated();
+  // A slice stopped by waiting input goes on at the next turn.
+  return result == kResultCancelled ? 0 : result;
+}
+
 int32_t CPresetGridDialog::HeartbeatProc(void* data, CCFEntryParms* parms) {
   auto* self = static_cast<CPresetGridDialog*>(data);
   if (self->IgnoresHeartbeat(parms)) return 0;
   if (self->BeatOwnPreview()) return 0;
-  if (self->preview_.Renderer().Pending()) {
-    const int32_t result = self->preview_.Render(nullptr, self->previewRect_);
-    if (self->previewImage_) self->previewImage_->Invalidated();
-    // A slice stopped by waiting input goes on at the next beat; the others still beat now.
-    return result == kResultCancelled ? 0 : result;
-  }
+  if (self->preview_.Renderer().Pending()) return self->RenderPendingPreview();
   if (const CAppl* appl = CAppl::Appl()) {
     const QPoint local = self->QuorlDesktopToLocal(appl->PointerLoc());
     CEvent none{};

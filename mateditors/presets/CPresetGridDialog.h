@@ -141,6 +141,9 @@ class CPresetGridDialog : public CPaletteCanvas, public CPresetFilesPeer {
   // The preset's stored picture in the preview, which stops rendering: false without one.
   bool ShowStoredPreview(int32_t id);
   void RestartPreview();
+  // A slice of a pending preview render, shown: the heartbeat's and the popup drag's, which holds
+  // the heartbeat off until the release. 0, or the render's error.
+  int32_t RenderPendingPreview();
   void ClearAllMarks();
   CAddPresetDialog* AddDialog() const;
   CDeletePresetDialog* DeleteDialog() const;

@@ -180,6 +180,9 @@ int32_t CPresetGridDialog::TrackPopupDrag() {
       category_->SetShownId(0);
       chosenWell = -1;
     }
+    // A category chosen on the way shows its preview (no preset, the scene's own) at once, not
+    // the stored picture of the last preset pointed at.
+    RenderPendingPreview();
     console->Update();
   }
   EndModal();

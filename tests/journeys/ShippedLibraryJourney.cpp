@@ -177,3 +177,57 @@ TEST(Journey, TheShippedLibraryShowsNamedPreviewedPresetsAndApplyingOneChangesTh
 
   EXPECT_EQ(j.Quit(), 0);
 }
+
+// The object library with nothing selected in the scene: a preset pointed at shows its preview;
+// once another category is chosen (no preset chosen in it) the preview shows no object again, as
+// on opening, and not the last category's preset: after a click in the dialog, and while the
+// button is still held on the create palette's library button (the drag through the library).
+TEST(Journey, TheObjectLibrarysPreviewLetsTheLastPresetGoWhenTheCategoryChanges) {
+  Journey j("object_library_preview");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  CImage before = j.Screen();
+  j.Click("create palette", "create plopup");
+  ASSERT_TRUE(WaitForDialog(j, "objmatpresets", before));
+  j.MoveTo({j.Console().right - 4, j.Console().bottom - 4});
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("objmatpresets")));
+  const QRect preview = j.Element("objmatpresets", "preview image");
+  const CImage empty = j.Screen();
+  j.Shot("1-opened");
+  auto showsNoObject = [&](const CImage& s) { return SameShare(empty, s, preview) > 0.95; };
+
+  // Clicked: a rock, then the plants.
+  ASSERT_TRUE(ChoosePreset(j, "objmatpresets", 0));
+  j.Shot("2-rock");
+  ASSERT_LT(SameShare(empty, j.Screen(), preview), 0.9) << "the chosen rock shows no preview";
+  const CImage plants = ChooseCategory(j, 1);
+  j.Shot("3-plants");
+  EXPECT_TRUE(showsNoObject(plants)) << "after a click on Plants the preview still shows the rock";
+  const CImage up = j.Screen();
+  j.Click("objmatpresets", "cancel");
+  ASSERT_TRUE(WaitForDialogGone(j, "objmatpresets", up));
+
+  // Held from the library button: onto the rock (Rocks is the category the library opens on
+  // again), then onto Plants, then off the dialog, where the release adds nothing.
+  before = j.Screen();
+  const QRect place = j.Canvas("objmatpresets");
+  ASSERT_TRUE(j.PressUntil(Journey::Centre(j.Element("create palette", "create plopup")),
+                           [&](const CImage& s) { return SameShare(s, before, place) < 0.5; }));
+  const CImage opened = j.Screen();
+  j.MoveTo(Journey::Centre(j.Element("objmatpresets", "category text0")));
+  j.WaitForChange(opened, j.Element("objmatpresets", "preset grid"), 3000);
+  j.MoveTo(Journey::Centre(PresetWell(j, "objmatpresets", 0)));
+  EXPECT_TRUE(j.WaitFor(preview, [&](const CImage& s) { return SameShare(empty, s, preview) < 0.9; }))
+      << "the rock pointed at shows no preview";
+  j.Shot("4-held-rock");
+  const CImage rock = j.Screen();
+  j.MoveTo(Journey::Centre(j.Element("objmatpresets", "category text1")));
+  j.WaitForChange(rock, j.Element("objmatpresets", "preset grid"), 3000);
+  EXPECT_TRUE(j.WaitFor(preview, showsNoObject)) << "held over Plants, the preview still shows the rock";
+  j.Shot("5-held-plants");
+  const CImage held = j.Screen();
+  const QPoint off{j.Console().right - 4, j.Console().bottom - 4};
+  j.MoveTo(off);
+  j.Release(off);
+  ASSERT_TRUE(WaitForDialogGone(j, "objmatpresets", held));
+  EXPECT_EQ(j.Quit(), 0);
+}

@@ -62,6 +62,7 @@ tarnvale_add_journey(sky_presets TheSkyPresetsCloseEveryWayAndOnlyOkAppliesTheCh
 tarnvale_add_journey(preset_dialogs ThePresetLibrariesAndTheDeepTextureEditorCloseEveryWay)
 tarnvale_add_journey(colour_picker TheColourPickerClosesEveryWayAndOnlyOkKeepsTheColour)
 tarnvale_add_journey(shipped_library TheShippedLibraryShowsNamedPreviewedPresetsAndApplyingOneChangesTheRender)
+tarnvale_add_journey(object_library_preview TheObjectLibrarysPreviewLetsTheLastPresetGoWhenTheCategoryChanges)
 
 # The scene's editing dialogs closed every way, their edits kept by "ok" and Return only, and the
 # small prompts.

@@ -485,6 +485,48 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
   EXPECT_TRUE(done);
 }
 
+// OK's help line says what OK does for whoever opened the dialog: a tray's Pict or Deep takes the
+// picture into that tray only, which is not what OK does when opened from the Objects menu.
+TEST_F(PictTexturesTest, OkHelpLineSaysWhatOkDoesForWhoeverOpenedIt) {
+  struct Case {
+    const char* requester;  // null: the Objects menu
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"mat comp",
+       "Put the current picture in the material editor's tray (the objects get it with that "
+       "editor's OK)"},
+      {"doc window", "Make a picture object of the current picture's shape; new objects get the picture too"},
+      {"edit light", "Use the current picture as the light's gel"},
+      {"terrain editor", "Make the terrain's heights from the current picture's greys"},
+      {nullptr,
+       "Use the current picture; from the Objects menu: put it on the selection and new "
+       "objects (Ctrl+Z undoes the selection only)"},
+  };
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    AddPictures(2);
+    for (const Case& c : cases) {
+      CPictTexturesEditor* editor = nullptr;
+      if (c.requester) {
+        ASSERT_EQ(peers.ShowPicturesFor(c.requester, nullptr), 0) << c.requester;
+        editor = Editor();
+      } else {
+        editor = Open();
+      }
+      ASSERT_TRUE(editor && editor->Visible());
+      CElement* ok = nullptr;
+      ASSERT_EQ(editor->FindByName("ok", &ok), 0);
+      editor->UpdateHoverStatus(ok);
+      EXPECT_EQ(editor->StatusText(), c.expected) << (c.requester ? c.requester : "Objects menu");
+      ASSERT_EQ(Use("cancel"), 0);
+      ASSERT_FALSE(editor->Visible());
+    }
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
+
 // Opened with no picture, the status line counts them at once (a new user's first sight of the
 // dialog), and pictures loaded afterwards are counted too.
 TEST_F(PictTexturesTest, StatusLineCountsThePicturesFromTheStartEvenWithNone) {
