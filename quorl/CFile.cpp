@@ -22,7 +22,9 @@ bool WriteShouldFail() {
   return false;
 }
 
-int32_t FromErrno(int e) {
+}  // namespace
+
+int32_t CFile::ResultOfErrno(int e) {
   switch (e) {
     case ENOENT:
     case ENOTDIR:
@@ -47,7 +49,6 @@ int32_t FromErrno(int e) {
       return kResultIOError;
   }
 }
-}  // namespace
 
 void CFile::FailWritesAfter(int64_t after) { gFailWritesAfter = after; }
 
@@ -61,7 +62,7 @@ int32_t CFile::Open(int32_t permission) {
   // Without blocking, so that a pipe or device under a file's name cannot hold the open; only
   // plain files are kept, and they are read and written blocking as usual.
   int fd = ::open(spec_.Path(), flags | O_NONBLOCK);
-  if (fd < 0) return errno == ENXIO ? kResultNotAFile : FromErrno(errno);
+  if (fd < 0) return errno == ENXIO ? kResultNotAFile : ResultOfErrno(errno);
   struct stat st;
   if (fstat(fd, &st) != 0) {
     ::close(fd);
@@ -83,7 +84,7 @@ int32_t CFile::Close() {
   if (fd_ < 0) return kResultOK;
   int r = ::close(fd_);  // closing drops the lock
   fd_ = -1;
-  return r == 0 ? kResultOK : FromErrno(errno);
+  return r == 0 ? kResultOK : ResultOfErrno(errno);
 }
 
 int32_t CFile::Read(void* bytes, int64_t& count) {
@@ -113,7 +114,7 @@ int32_t CFile::Write(const void* bytes, int64_t count) {
     ssize_t n = ::write(fd_, static_cast<const char*>(bytes) + done, size_t(count - done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return FromErrno(errno);
+      return ResultOfErrno(errno);
     }
     done += n;
   }
@@ -138,7 +139,7 @@ int32_t CFile::GetFSize(int64_t& size) const {
   if (fd_ >= 0) {
     if (fstat(fd_, &st) != 0) return kResultIOError;
   } else if (stat(spec_.Path(), &st) != 0) {
-    return FromErrno(errno);
+    return ResultOfErrno(errno);
   }
   size = st.st_size;
   return kResultOK;
@@ -146,29 +147,29 @@ int32_t CFile::GetFSize(int64_t& size) const {
 
 int32_t CFile::Flush() {
   if (fd_ < 0) return kResultNotHandled;
-  return fsync(fd_) == 0 ? kResultOK : FromErrno(errno);
+  return fsync(fd_) == 0 ? kResultOK : ResultOfErrno(errno);
 }
 
 int32_t CFile::KeepAccessOf(uint32_t mode, uint32_t group) {
   if (fd_ < 0) return kResultNotHandled;
   // The group first: changing it may clear the set-id bits, which the mode then puts back. A
   // group the user does not belong to cannot be kept; the file then keeps the user's own.
-  if (fchown(fd_, uid_t(-1), gid_t(group)) != 0 && errno != EPERM) return FromErrno(errno);
-  return fchmod(fd_, mode_t(mode & 07777)) == 0 ? kResultOK : FromErrno(errno);
+  if (fchown(fd_, uid_t(-1), gid_t(group)) != 0 && errno != EPERM) return ResultOfErrno(errno);
+  return fchmod(fd_, mode_t(mode & 07777)) == 0 ? kResultOK : ResultOfErrno(errno);
 }
 
 int32_t CFile::Create(const CFileSp& spec, FourCC, FourCC) {
   if (spec.IsEmpty()) return kResultBadName;
   // The user's umask takes its bits from these, as for any new file.
   int fd = ::open(spec.Path(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return FromErrno(errno);
+  if (fd < 0) return ResultOfErrno(errno);
   ::close(fd);
   return kResultOK;
 }
 
 int32_t CFile::Delete(const CFileSp& spec) {
   if (spec.IsEmpty()) return kResultBadName;
-  return ::unlink(spec.Path()) == 0 ? kResultOK : FromErrno(errno);
+  return ::unlink(spec.Path()) == 0 ? kResultOK : ResultOfErrno(errno);
 }
 
 int32_t CFile::Exists(const CFileSp& spec) {
@@ -180,18 +181,18 @@ int32_t CFile::Exists(const CFileSp& spec) {
 int32_t CFile::Exchange(const CFileSp& a, const CFileSp& b) {
   if (a.IsEmpty() || b.IsEmpty()) return kResultBadName;
   if (renameat2(AT_FDCWD, a.Path(), AT_FDCWD, b.Path(), RENAME_EXCHANGE) == 0) return kResultOK;
-  if (errno != EINVAL && errno != ENOSYS) return FromErrno(errno);
+  if (errno != EINVAL && errno != ENOSYS) return ResultOfErrno(errno);
   // A file system without atomic exchange: three renames through a third name.
   CFileSp third;
   int32_t err = MakeTemporarySpecSimilarTo(a, third);
   if (err) return err;
-  if (::rename(a.Path(), third.Path()) != 0) return FromErrno(errno);
+  if (::rename(a.Path(), third.Path()) != 0) return ResultOfErrno(errno);
   if (::rename(b.Path(), a.Path()) != 0) {
     int e = errno;
     ::rename(third.Path(), a.Path());
-    return FromErrno(e);
+    return ResultOfErrno(e);
   }
-  if (::rename(third.Path(), b.Path()) != 0) return FromErrno(errno);
+  if (::rename(third.Path(), b.Path()) != 0) return ResultOfErrno(errno);
   return kResultOK;
 }
 
@@ -217,5 +218,5 @@ int32_t CFile::MakeTemporarySpecSimilarTo(const CFileSp& target, CFileSp& tempor
 
 int32_t CFile::Rename(const CFileSp& from, const CFileSp& to) {
   if (from.IsEmpty() || to.IsEmpty()) return kResultBadName;
-  return ::rename(from.Path(), to.Path()) == 0 ? kResultOK : FromErrno(errno);
+  return ::rename(from.Path(), to.Path()) == 0 ? kResultOK : ResultOfErrno(errno);
 }

@@ -38,6 +38,9 @@ class CFile : public CBaseObject {
 
   const CFileSp& Spec() const { return spec_; }
 
+  // The result code for the system's error number (-36 for one it has no word of its own for).
+  static int32_t ResultOfErrno(int error);
+
   // Creates an empty file (-48 when it exists), readable and writable by all less the umask. The creator and
   // type codes are recorded by our own containers in their headers; a plain file does not keep them.
   static int32_t Create(const CFileSp& spec, FourCC creator, FourCC type);

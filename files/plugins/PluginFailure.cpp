@@ -20,22 +20,11 @@ std::string PluginTargetFolder(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The program's word for why the system refused to make a file.
+// The program's word for why the system refused to make a file, where it names a reason.
 int32_t PluginCreateRefusal(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return kResultFileNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return kResultNoPermission;
-    case ENOSPC:
-    case EDQUOT:
-      return kResultDiskFull;
-    default:
-      return 0;
-  }
+  const int32_t result = CFile::ResultOfErrno(error);
+  return result == kResultFileNotFound || result == kResultNoPermission || result == kResultDiskFull ? result
+                                                                                                     : 0;
 }
 
 // Results that say all there is to say.

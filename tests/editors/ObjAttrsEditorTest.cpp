@@ -91,6 +91,16 @@ class ObjAttrsEditorTest : public EditorTest {
     ASSERT_NE(Editor(), nullptr);
     ASSERT_TRUE(Editor()->Visible());
   }
+  // Opens the editor on its link tab and has both link menus built, choosing nothing from them.
+  CScriptDriver OpenWithLinkMenusBuilt() {
+    OpenByCommand();
+    CObjAttrsEditor* editor = Editor();
+    CScriptDriver s = Script();
+    s.WaitMs(20).PressAt(*editor, "tab 2").Release().WaitMs(30);
+    s.AnswerNext(CObjectMenu::kNoChangeItem).PressAt(*editor, "link text parent").Release().WaitMs(30);
+    s.AnswerNext(CObjectMenu::kNoChangeItem).PressAt(*editor, "link text track").Release().WaitMs(30);
+    return s;
+  }
 };
 
 // Pressing the attr chiclet and moving over "locked check" while the button is held: each
@@ -653,13 +663,8 @@ TEST_F(ObjAttrsEditorTest, TheParentMenuNeverListsASelectedObjectOrADescendant) 
         AttrSphere(w, C3dVector(4, 0, 0), "Bystander", false);
         ASSERT_EQ(mover->AttachChild(child), 0);
         ASSERT_EQ(child->AttachChild(grandchild), 0);
-        OpenByCommand();
+        CScriptDriver s = OpenWithLinkMenusBuilt();
         CObjAttrsEditor* editor = Editor();
-        CScriptDriver s = Script();
-        s.WaitMs(20).PressAt(*editor, "tab 2").Release().WaitMs(30);
-        // Item 2 changes nothing: the menus are only built and looked at.
-        s.AnswerNext(CObjectMenu::kNoChangeItem).PressAt(*editor, "link text parent").Release().WaitMs(30);
-        s.AnswerNext(CObjectMenu::kNoChangeItem).PressAt(*editor, "link text track").Release().WaitMs(30);
         s.Then([&, editor](CConsole&) {
           for (auto [menu, out] :
                {std::pair{&editor->ParentMenu(), &parents}, std::pair{&editor->TrackMenu(), &targets}})
@@ -698,12 +703,8 @@ TEST_F(ObjAttrsEditorTest, TheMenusOfferNothingThatWouldLinkTheSelectionToItself
         ASSERT_EQ(mover->AttachChild(camera), 0);
         ASSERT_EQ(tracker->SetTrackTarget(mover), 0);
         ASSERT_EQ(camera->SetTrackTarget(mover), 0);
-        OpenByCommand();
+        CScriptDriver s = OpenWithLinkMenusBuilt();
         CObjAttrsEditor* editor = Editor();
-        CScriptDriver s = Script();
-        s.WaitMs(20).PressAt(*editor, "tab 2").Release().WaitMs(30);
-        s.AnswerNext(CObjectMenu::kNoChangeItem).PressAt(*editor, "link text parent").Release().WaitMs(30);
-        s.AnswerNext(CObjectMenu::kNoChangeItem).PressAt(*editor, "link text track").Release().WaitMs(30);
         s.Then([&, editor](CConsole&) {
           constexpr int32_t camera = CObjAttrsEditor::kMainCameraItem - 1;
           if (CMenuTable* t = editor->ParentMenu().Table(); t && t->Count() > camera)

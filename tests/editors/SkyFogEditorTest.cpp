@@ -346,17 +346,24 @@ TEST(SkyFogEditorAngles, PhaseDirectionAndAnglesRoundTrip) {
   EXPECT_LE(tilt, 90);
 }
 
+// Opens the editor over a busy sky and types a sun position of 0, 0, 0; before is the sky's sun
+// direction until then.
+CScriptDriver TypeTheSunAtZero(SkyFogEditorProgram& program, C3dVector& before) {
+  program.MakeBusySky();
+  before = program.Palette()->Record().sunDirection;
+  program.OpenFromPalette();
+  CScriptDriver s = program.Script();
+  for (const char* name : {"position x text", "position y text", "position z text"})
+    program.Type(s, name, "0");
+  return s;
+}
+
 TEST(SkyFogEditor, SunPositionZeroKeepsTheOldDirection) {
   SkyFogEditorProgram program;
   C3dVector before, after;
   program.RunEditors(
       [&](CDocWindow&) {
-        program.MakeBusySky();
-        before = program.Palette()->Record().sunDirection;
-        program.OpenFromPalette();
-        CScriptDriver s = program.Script();
-        for (const char* name : {"position x text", "position y text", "position z text"})
-          program.Type(s, name, "0");
+        CScriptDriver s = TypeTheSunAtZero(program, before);
         s.Key(kVkReturn, '\r').WaitMs(100).Then([&](CConsole&) {
           after = program.Palette()->Record().sunDirection;
         });
@@ -374,12 +381,7 @@ TEST(SkyFogEditor, OkWithTheSunAtZeroIsRefusedWithAWordAndTheEditorStaysUp) {
   bool upAfterMessage = false;
   program.RunEditors(
       [&](CDocWindow&) {
-        program.MakeBusySky();
-        before = program.Palette()->Record().sunDirection;
-        program.OpenFromPalette();
-        CScriptDriver s = program.Script();
-        for (const char* name : {"position x text", "position y text", "position z text"})
-          program.Type(s, name, "0");
+        CScriptDriver s = TypeTheSunAtZero(program, before);
         s.WaitMs(20).PressAt(*program.Editor(), "ok").Release().WaitMs(50).Then([&](CConsole& c) {
           for (CCanvas* canvas : c.ZOrder())
             if (auto* box = dynamic_cast<CMessageBox*>(canvas); box && box->Visible())

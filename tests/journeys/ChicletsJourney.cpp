@@ -60,6 +60,23 @@ bool MoveTimeWith(Journey& j, const std::string& button) {
          j.WaitUntilStill(j.Canvas("time palette"));
 }
 
+// Raises the selected cube by three Shift+Page Up nudges and finds its land chiclet; the settled
+// view of it raised. An empty chiclet when the cube did not rise or shows none.
+QRect RaiseAndFindLandChiclet(Journey& j, CImage& raised) {
+  const QRect view = j.ViewArea();
+  const CImage resting = SettledView(j);
+  for (int32_t i = 0; i < 3; ++i) j.Key("Page_Up", Journey::kShift);
+  if (!j.WaitForChange(resting, view)) {
+    ADD_FAILURE() << "Shift+Page Up did not raise the cube";
+    return {};
+  }
+  raised = SettledView(j);
+  const QRect land = LandChiclet(j, raised);
+  if (land.Width() <= 0)
+    ADD_FAILURE() << "no land chiclet beside the raised cube: " << j.Keep("raised", raised, view);
+  return land;
+}
+
 }  // namespace
 
 TEST(Journey, ALandedObjectStaysLandedWhenTheTimeMovesUnderAutoKey) {
@@ -69,12 +86,9 @@ TEST(Journey, ALandedObjectStaysLandedWhenTheTimeMovesUnderAutoKey) {
   const QRect view = j.ViewArea();
 
   // Raised by a nudge, which auto-key keys at time zero.
-  const CImage resting = SettledView(j);
-  for (int32_t i = 0; i < 3; ++i) j.Key("Page_Up", Journey::kShift);
-  ASSERT_TRUE(j.WaitForChange(resting, view)) << "Shift+Page Up did not raise the cube";
-  const CImage raised = SettledView(j);
-  const QRect land = LandChiclet(j, raised);
-  ASSERT_GT(land.Width(), 0) << "no land chiclet beside the raised cube: " << j.Keep("raised", raised, view);
+  CImage raised;
+  const QRect land = RaiseAndFindLandChiclet(j, raised);
+  ASSERT_GT(land.Width(), 0);
 
   j.Click(PressPoint(land));
   ASSERT_TRUE(j.WaitForChange(raised, view)) << "the land chiclet did not move the cube";
@@ -147,12 +161,9 @@ TEST(Journey, EachChicletSaysWhatItDoesOnTheHelpLine) {
   Journey j("chiclet_help");
   ASSERT_TRUE(StartWith(j, "cube")) << "no cube";
   const QRect view = j.ViewArea();
-  const CImage resting = SettledView(j);
-  for (int32_t i = 0; i < 3; ++i) j.Key("Page_Up", Journey::kShift);
-  ASSERT_TRUE(j.WaitForChange(resting, view)) << "Shift+Page Up did not raise the cube";
-  const CImage raised = SettledView(j);
-  const QRect land = LandChiclet(j, raised);
-  ASSERT_GT(land.Width(), 0) << "no land chiclet beside the raised cube: " << j.Keep("raised", raised, view);
+  CImage raised;
+  const QRect land = RaiseAndFindLandChiclet(j, raised);
+  ASSERT_GT(land.Width(), 0);
   const QRect top = TopOfColumn(raised, land);
   ASSERT_LT(top.top, land.top) << "no chiclet column above the land chiclet";
 

@@ -287,8 +287,7 @@ TEST(TimePaletteMessages, HoverHelpFollowsThePointerWithAltsThirdLine) {
       {"play", "play", false, "12Play", "10Play; on the picture shown: Make Movie"},
       {"delete key", "del key", false, "12Delete Key", "10Click: delete keys here; hold: choose"},
       {"delete key with Alt", "del key", true, "12Delete Key", "10Shift deletes whole tracks"},
-      {"play with Alt has no third line", "play", true, "12Play",
-       "10Play; on the picture shown: Make Movie"},
+      {"play with Alt has no third line", "play", true, "12Play", "10Play; on the picture shown: Make Movie"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
