@@ -359,6 +359,64 @@ TEST(ShippedLibrary, ShippedTexturesLookTheSameOnBothSidesOfEachAxis) {
   EXPECT_GE(textures, 12);
 }
 
+// How much a prepared texture changes along x and along z over level lines (y fixed), as a world
+// mapped texture does on flat ground: the mean change of its value and colour between samples.
+void LevelRoughness(const CTxtData& data, double rough[2]) {
+  constexpr int32_t kSteps = 4000;
+  constexpr double kStep = 8.0 / kSteps;
+  constexpr double kLevels[] = {0.0, 0.31, -1.7};
+  CTxtContext context;
+  for (int along = 0; along < 2; ++along) {
+    rough[along] = 0;
+    for (double y : kLevels) {
+      for (double across : {-2.3, 0.9}) {
+        CTxtResult last{};
+        for (int32_t i = 0; i <= kSteps; ++i) {
+          const double t = -4.0 + i * kStep;
+          EvaluateTxtData(along == 0 ? t : across, y, along == 0 ? across : t, data, context);
+          const CTxtResult& r = context.result;
+          if (i > 0) {
+            rough[along] += std::abs(r.value - last.value);
+            for (int shift : {0, 8, 16})
+              rough[along] +=
+                  std::abs(int32_t((r.color >> shift) & 0xFF) - int32_t((last.color >> shift) & 0xFF)) /
+                  255.0;
+          }
+          last = r;
+        }
+      }
+    }
+  }
+}
+
+TEST(ShippedLibrary, ShippedGroundAndWaterTexturesShowTheirPatternOnLevelGround) {
+  // Shipped textures map world space, where y is up: laid on the ground or on water they are
+  // seen across x and z. The textures meant for the ground and water, whose look has no grain,
+  // change about as much along x as along z there; a pattern that lay in the upright x-y plane
+  // would turn into stripes along z on level ground while its thumbnail and sphere look right.
+  const std::set<std::string> level = {"Grass",   "Sand", "Snow",    "Moss",     "Gravel",
+                                       "Dry Mud", "Lava", "Ripples", "Caustics", "Waves"};
+  std::set<std::string> seen;
+  for (const std::string& file : ResourceTexts("objmatpresets.dat", 3)) {
+    ShippedCategory category(kPresetTexture, file);
+    if (category.Error()) continue;  // the user's own
+    for (int32_t i = 0; i < category.Category().Count(); ++i) {
+      std::unique_ptr<C3dTexture> texture(C3dTexture::Create());
+      int32_t id = 0;
+      ASSERT_EQ(category.Category().ReadTexturePreset(*texture, i, id), 0) << file << " " << i;
+      if (!level.count(texture->Name())) continue;
+      seen.insert(texture->Name());
+      texture->Prepare(true);
+      double rough[2];
+      LevelRoughness(texture->TextureData(), rough);
+      EXPECT_GT(std::min(rough[0], rough[1]), 0) << texture->Name();
+      EXPECT_LE(std::max(rough[0], rough[1]), 2.0 * std::min(rough[0], rough[1]))
+          << texture->Name() << ": " << rough[0] << " along x, " << rough[1] << " along z";
+    }
+  }
+  EXPECT_EQ(seen, level);
+}
+
 // A small render of a preview scene's shown object, as the preset library renders its previews.
 int32_t RenderScene(CPreviewScene& scene, CImage& out) {
   CPreviewRenderer& r = scene.Renderer();

@@ -1,6 +1,7 @@
 #include "tools/datafiles/ShippedTextures.h"
 
 #include <algorithm>
+#include <numbers>
 
 #include "materials/C3dTexture.h"
 #include "materials/StoredTxtData.h"
@@ -412,6 +413,14 @@ C3dTexture* MakeTexture(const TextureRecipe& recipe) {
     c.noise.angle1 = layer.angle1;
     c.noise.angle2 = layer.angle2;
     std::copy(layer.frequency, layer.frequency + 3, c.noise.frequency);
+    if (layer.dims == 1 && layer.angle2 == 0) {
+      // A 2-D pattern reads the noise's x and y, and world mapping has y up: left upright it lies
+      // in the x-y plane and level ground sees one line of it, stripes along z. Tilted half way
+      // toward z, its y frequency raised by the square root of 2 to keep its size, it shows whole
+      // both on level ground (x, z) and upright (x, y), where its thumbnail draws it.
+      c.noise.angle2 = 45;
+      c.noise.frequency[1] = float(layer.frequency[1] * std::numbers::sqrt2);
+    }
     if (layer.phasePattern != 0) {
       // The phase moves the point along every axis, whatever the pattern reads.
       c.phase.code = NoiseCode(layer.phasePattern, 2, 0, layer.phaseOctaves);
