@@ -181,7 +181,8 @@ TEST(Journey, TheShippedLibraryShowsNamedPreviewedPresetsAndApplyingOneChangesTh
 // The object library with nothing selected in the scene: a preset pointed at shows its preview;
 // once another category is chosen (no preset chosen in it) the preview shows no object again, as
 // on opening, and not the last category's preset: after a click in the dialog, and while the
-// button is still held on the create palette's library button (the drag through the library).
+// button is still held on the create palette's library button (the drag through the library);
+// and after an add, once the added object is deselected.
 TEST(Journey, TheObjectLibrarysPreviewLetsTheLastPresetGoWhenTheCategoryChanges) {
   Journey j("object_library_preview");
   ASSERT_TRUE(j.StartAndEndSplash());
@@ -194,6 +195,7 @@ TEST(Journey, TheObjectLibrarysPreviewLetsTheLastPresetGoWhenTheCategoryChanges)
   const CImage empty = j.Screen();
   j.Shot("1-opened");
   auto showsNoObject = [&](const CImage& s) { return SameShare(empty, s, preview) > 0.95; };
+  auto showsAnObject = [&](const CImage& s) { return SameShare(empty, s, preview) < 0.9; };
 
   // Clicked: a rock, then the plants.
   ASSERT_TRUE(ChoosePreset(j, "objmatpresets", 0));
@@ -216,16 +218,57 @@ TEST(Journey, TheObjectLibrarysPreviewLetsTheLastPresetGoWhenTheCategoryChanges)
   j.MoveTo(Journey::Centre(j.Element("objmatpresets", "category text0")));
   j.WaitForChange(opened, j.Element("objmatpresets", "preset grid"), 3000);
   j.MoveTo(Journey::Centre(PresetWell(j, "objmatpresets", 0)));
-  EXPECT_TRUE(j.WaitFor(preview, [&](const CImage& s) { return SameShare(empty, s, preview) < 0.9; }))
-      << "the rock pointed at shows no preview";
+  EXPECT_TRUE(j.WaitFor(preview, showsAnObject)) << "the rock pointed at shows no preview";
   j.Shot("4-held-rock");
   const CImage rock = j.Screen();
   j.MoveTo(Journey::Centre(j.Element("objmatpresets", "category text1")));
   j.WaitForChange(rock, j.Element("objmatpresets", "preset grid"), 3000);
   EXPECT_TRUE(j.WaitFor(preview, showsNoObject)) << "held over Plants, the preview still shows the rock";
   j.Shot("5-held-plants");
-  const CImage held = j.Screen();
+  CImage held = j.Screen();
   const QPoint off{j.Console().right - 4, j.Console().bottom - 4};
+  j.MoveTo(off);
+  j.Release(off);
+  ASSERT_TRUE(WaitForDialogGone(j, "objmatpresets", held));
+
+  // After an add: the added crystal stays selected, so the library opens previewing it; once it
+  // is deselected the library opens (and changes category) with no object in the preview, not
+  // the picture of the preset added last.
+  auto hold = [&] {
+    const CImage shut = j.Screen();
+    return j.PressUntil(Journey::Centre(j.Element("create palette", "create plopup")),
+                        [&](const CImage& s) { return SameShare(s, shut, place) < 0.5; });
+  };
+  ASSERT_TRUE(hold());
+  held = j.Screen();
+  j.MoveTo(Journey::Centre(j.Element("objmatpresets", "category text0")));
+  j.WaitForChange(held, j.Element("objmatpresets", "preset grid"), 3000);
+  const QPoint crystal = Journey::Centre(PresetWell(j, "objmatpresets", 4));
+  j.MoveTo(crystal);
+  ASSERT_TRUE(j.WaitFor(preview, showsAnObject));
+  held = j.Screen();
+  j.Release(crystal);
+  ASSERT_TRUE(WaitForDialogGone(j, "objmatpresets", held));
+  ASSERT_TRUE(hold());
+  EXPECT_TRUE(j.WaitFor(preview, showsAnObject)) << "the added crystal, still selected, shows no preview";
+  j.Shot("6-added-selected");
+  held = j.Screen();
+  j.MoveTo(off);
+  j.Release(off);
+  ASSERT_TRUE(WaitForDialogGone(j, "objmatpresets", held));
+  const CImage selected = j.Screen();
+  j.Key("d", Journey::kCtrl);
+  ASSERT_TRUE(j.WaitForChange(selected, j.ViewArea()));
+  ASSERT_TRUE(hold());
+  EXPECT_TRUE(j.WaitFor(preview, showsNoObject))
+      << "opened with nothing selected, the preview shows the crystal";
+  j.Shot("7-deselected");
+  held = j.Screen();
+  j.MoveTo(Journey::Centre(j.Element("objmatpresets", "category text1")));
+  j.WaitForChange(held, j.Element("objmatpresets", "preset grid"), 3000);
+  EXPECT_TRUE(j.WaitFor(preview, showsNoObject)) << "held over Plants, the preview shows the crystal";
+  j.Shot("8-deselected-plants");
+  held = j.Screen();
   j.MoveTo(off);
   j.Release(off);
   ASSERT_TRUE(WaitForDialogGone(j, "objmatpresets", held));
