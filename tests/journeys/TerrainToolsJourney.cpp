@@ -149,7 +149,7 @@ TEST(Journey, ClicksOnRaiseLowerAndBasicNoiseNeverFlattenAndNoiseShowsOnAnyTerra
       {"3d preview", false,
        "Drag turns the view; while held, Shift keeps zooming (down: in, up: out), Ctrl keeps turning"},
       {"color map icon", false,
-       "Colour map: press and drag sideways to choose; the render uses it with Options > Keep Gradient"},
+       "Colour map: press, drag the frame left or right, let go; rendered with Options > Keep Gradient"},
       {"elev 2 dampen/raise edges", true,
        "Raise Edges: drag right from the button; farther raises the edges more (a click does nothing)"},
   };
