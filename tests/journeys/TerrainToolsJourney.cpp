@@ -313,6 +313,29 @@ TEST(Journey, TheTerrainEditorShowsWhatAHeldPressDoesWhileItIsHeld) {
   ASSERT_TRUE(j.WaitFor(strips, [&](const CImage& s) { return !stripsShown(s); })) << "the strips stayed";
   ASSERT_TRUE(j.WaitUntilStill(editor));
 
+  // A quick drag sideways from the icon, let go at once, takes the strip its whole motion reached:
+  // 96 pixels left of the grey strip (the last, at 252; 18 a strip) is strip 8, where the white
+  // frame stands when the picker opens again.
+  auto framed = [&](int32_t m) {
+    return [&, m](const CImage& s) {
+      for (const int32_t column : {0, 1, 10, 11})
+        for (const int32_t row : {100, 200})
+          if ((s.Pixel(strips.left + 18 * m + column, strips.top + row) & 0xFFFFFF) != 0xFFFFFF) return false;
+      return true;
+    };
+  };
+  const QPoint from{icon.left + 6, icon.top + 6};
+  ASSERT_TRUE(j.PressUntil(from, framed(14))) << "the picker did not open on the grey strip";
+  for (int32_t step = 1; step <= 12; ++step) j.MoveTo({from.x - 8 * step, from.y});
+  j.Release({from.x - 96, from.y});
+  ASSERT_TRUE(j.WaitFor(strips, [&](const CImage& s) { return !stripsShown(s); })) << "the strips stayed";
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  j.Shot("2-dragged");
+  EXPECT_TRUE(j.PressUntil(from, framed(8))) << "the drag did not take the strip it reached";
+  j.Release(from);
+  ASSERT_TRUE(j.WaitFor(strips, [&](const CImage& s) { return !stripsShown(s); })) << "the strips stayed";
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+
   // Ctrl+W: the big preview on dark grey over the whole editor, until a key.
   const QPoint corner{editor.left + 4, editor.top + 4};
   constexpr uint32_t kBigPreviewGrey = 0x323232;
