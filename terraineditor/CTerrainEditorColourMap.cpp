@@ -181,6 +181,9 @@ int32_t CTerrainEditor::PickColourMap(QPoint pressed) {
     if (spin_ && gradients_) gradients_->Invalidated();
     Redraw(spin_, false, false, nullptr, nullptr);
   }
+  // The motion that came with the release, between the last pass and the button going up, counts:
+  // a quick drag during one slow pass would otherwise move nothing.
+  StepStripPicker(appl->PointerLoc().x - lastX);
   EndStripPicker();
   appl->MoveCursorTo(start);
   if (!wasHidden) appl->ShowPointer();

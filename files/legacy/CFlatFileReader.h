@@ -63,6 +63,9 @@ class CFlatFileReader {
   // Fills the sky and the sun from the next sky preset record; 25 once every record has been
   // read, 2 when the records do not fit in the file.
   int32_t ReadSkyPreset(C3dBaseSky& sky, C3dSunLight& sun);
+  // The header, then the headers of the whole chain of object records; the answer is kept. A
+  // caller asks before it changes anything for the file, so a file that is none changes nothing.
+  int32_t CheckFile();
 
  private:
   struct Span {
@@ -85,8 +88,6 @@ class CFlatFileReader {
   // Reads `length` bytes at `offset` into `out` (resized to them) and charges them to the budget:
   // 0, 2 when they are not all in the file, 9 beyond the budget, 6 when they cannot be read.
   int32_t Read(size_t offset, size_t length, std::vector<uint8_t>& out);
-  // The header, then the headers of the whole chain of object records; the answer is kept.
-  int32_t CheckFile();
   int32_t CheckRecord(size_t start, RecordLayout& out, size_t& next);
   // Reads the world record, once.
   int32_t CheckWorld();

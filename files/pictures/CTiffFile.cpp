@@ -222,7 +222,9 @@ int32_t CTiffFile::ApplyEntry(const Entry& e, uint32_t seen[2]) {
       predictor_ = int32_t(v);
       return kResultOK;
     case kColorMap: {
-      int32_t err = ReadColourMap(e);
+      // A map holds 2^depth entries a colour: one of a depth not read is shorter than 256 and
+      // not used, the picture is refused by its depth.
+      int32_t err = unreadSamples_ == kResultSampleDepth ? kResultOK : ReadColourMap(e);
       if (!err) seen[0] |= kSeenColorMap;
       return err;
     }

@@ -193,10 +193,12 @@ int32_t CPresetCategory::ImportFlatMaterials(const std::string& path) {
   std::unique_ptr<CFlatFileReader> opened;
   if (int32_t err = CFlatFileReader::Open(path.c_str(), opened)) return err;
   CFlatFileReader& reader = *opened;
-  peer_.BlankPreview();
-  peer_.SetNewPresetName(DefaultPresetName());
+  // Only a flat file's presets take the blank preview: any other file leaves it as it was.
+  if (int32_t err = reader.CheckFile()) return err;
   CSubscriber buffer{CSuCreation(file_.get(), 0)};
   if (!buffer.IsValid()) return kResultOutOfMemory;
+  peer_.BlankPreview();
+  peer_.SetNewPresetName(DefaultPresetName());
   int32_t err = kResultOK;
   for (;;) {
     CFlatObjRecord record;
@@ -215,6 +217,7 @@ int32_t CPresetCategory::ImportFlatMaterials(const std::string& path) {
     if (!err) err = WritePreviewAndDescription(material->Id(), *file_, true);
     if (err) break;
   }
+  peer_.RestorePreview();
   FinishImport();
   return err;
 }
@@ -260,6 +263,11 @@ int32_t CPresetCategory::ImportFlatObjects(const std::string& path) {
   if (!objects.IsValid()) return kResultOutOfMemory;
   if (int32_t err = reader.ImportScene(elements, false)) return err;
   peer_.BlankPreview();
+  // Whatever ends the loop, the preview renders the shown object again.
+  struct Restore {
+    CPresetFilesPeer& peer;
+    ~Restore() { peer.RestorePreview(); }
+  } restore{peer_};
   peer_.SetNewPresetName(DefaultPresetName());
   for (uint32_t i = 0; i < elements.Count(); ++i) {
     C3dElement* element = nullptr;

@@ -20,6 +20,9 @@ class CPresetFilesPeer {
   virtual const CImage* PreviewPicture() = 0;
   // Fills the preview picture with white and restarts its render: presets of flat files get it.
   virtual void BlankPreview() = 0;
+  // After a flat file's presets took the blank picture: the preview renders what it showed before.
+  // A peer whose preview is a plain picture has nothing to render again.
+  virtual void RestorePreview() {}
   // The name and description typed into the add preset dialog: 0, or the error that keeps the
   // dialog from giving them (it could not be set up).
   virtual int32_t NewPresetTexts(std::string& name, std::string& description) = 0;

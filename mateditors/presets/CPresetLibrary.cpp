@@ -121,6 +121,13 @@ void CPresetLibrary::BlankPreview() {
   preview_.Renderer().Restart(false);
 }
 
+void CPresetLibrary::RestorePreview() {
+  if (kind_ == kPresetObject)
+    ChooseObjectCategoryPreview(chosen_[kPresetObject]);
+  else if (kind_ == kPresetMaterial)
+    StartMaterialPreview();
+}
+
 CEditedDocument* CPresetLibrary::Document() const { return CEditedDocument::Of(Controller()); }
 
 void CPresetLibrary::SetTitle(int32_t picture) {

@@ -70,6 +70,7 @@ class CPresetLibrary : public CPresetGridDialog {
 
   // The preview stops where it is: flat-file presets keep the white picture.
   void BlankPreview() override;
+  void RestorePreview() override;
 
   // State the requesters and tests read.
   int32_t Kind() const { return kind_; }

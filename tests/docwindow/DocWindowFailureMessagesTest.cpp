@@ -211,6 +211,8 @@ TEST_F(DocFailureMessages, PicturesOfKindsNotReadSayWhichKind) {
        "its samples are floating-point numbers, a kind of picture Tarnvale 3D does not read (it reads whole "
        "numbers of 8 or 16 bits)",
        123},
+      {"palette4.tif", "its samples are neither 8 nor 16 bits, a kind of picture Tarnvale 3D does not read",
+       124},
       {"grey-alpha8.tif", "it is grey with alpha" + colours, 125},
       {"cmyk8.tif", "it is in CMYK colour" + colours, 126},
       {"cmyk8.psd", "it is in CMYK colour" + colours, 126},

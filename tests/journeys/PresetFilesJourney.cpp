@@ -4,7 +4,8 @@
 // under a category's name. The time room names a velocity presets file it cannot read and says
 // that what is made now is not kept; the file dialog tells a missing file from one it may not
 // reach; a document missing a part says so in words. A plug-in that faults when tried is named
-// once and left out, and the command goes on with the others.
+// once and left out, and the command goes on with the others. A material import that is refused
+// leaves the library's preview rendered.
 #include <gtest/gtest.h>
 
 #include <elf.h>
@@ -505,4 +506,62 @@ TEST(Journey, AMovieWriterThatFaultsWhenAskedForItsFormatsIsNamedAndRefusedFromT
     EXPECT_NE(PresetFileBytes(checks).find("fail\t" + std::to_string(bytes.size()) + "\t"), std::string::npos)
         << PresetFileBytes(checks);
   }
+}
+
+// An import the material library refuses leaves its preview as it was: the well goes on showing the
+// rendered material, and so does the add preset dialog that keeps that picture for a new preset.
+// A text file named as a material preset file is no file of ours (the flat-file road tries it
+// first); a scene document under that name is refused as one.
+TEST(Journey, AMaterialImportThatIsRefusedLeavesThePreviewRendered) {
+  Journey j("preset_import_refused");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  const std::string home = j.Folder() + "/home";
+  ASSERT_TRUE(SaveTyped(j, "~/scene.tn3", home + "/scene.tn3"));
+  fs::copy_file(home + "/scene.tn3", home + "/scene.tmat");
+  WritePresetFileBytes(home + "/words.tmat", "some words, not presets\n");
+
+  struct Refused {
+    const char* file;
+    const char* said;
+  };
+  const Refused refused[] = {
+      {"words.tmat", "it is not a Tarnvale 3D document (error 100)"},
+      {"scene.tmat",
+       "it is a scene document, not a preset file; File > Merge... brings a scene's objects in (error 108)"},
+  };
+  CImage before = j.Screen();
+  j.Click("create palette", "edit plopup");
+  ASSERT_TRUE(WaitForDialog(j, kPresetLibrary, before));
+  const QRect preview = j.Element(kPresetLibrary, "preview image");
+  ASSERT_TRUE(j.WaitFor(j.Canvas(kPresetLibrary), [&](const CImage& s) { return WellPreviewed(s, preview); }))
+      << "the preview shows no material at first";
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.file);
+    before = j.Screen();
+    j.Click(kPresetLibrary, "import");
+    ASSERT_TRUE(ChooseByTypedPath(j, before, "~/" + std::string(r.file)));
+    ASSERT_TRUE(SeeMessageAndClose(j,
+                                   "\"" + home + "/" + r.file + "\" could not be imported: " + r.said + ".",
+                                   std::string("refused-") + r.file));
+    EXPECT_TRUE(j.WaitFor(j.Canvas(kPresetLibrary), [&](const CImage& s) {
+      return WellPreviewed(s, preview);
+    })) << "the preview is left blank";
+    j.Shot(std::string("after-") + r.file);
+
+    before = j.Screen();
+    j.Click(kPresetLibrary, "add");
+    ASSERT_TRUE(WaitForDialog(j, "add preset", before));
+    const QRect kept = j.Element("add preset", "preset preview");
+    EXPECT_TRUE(j.WaitFor(j.Canvas("add preset"), [&](const CImage& s) { return WellPreviewed(s, kept); }))
+        << "the add preset dialog shows a blank preview";
+    j.Shot(std::string("add-after-") + r.file);
+    const CImage up = j.Screen();
+    CloseDialog(j, "add preset", Closing::kCancel);
+    ASSERT_TRUE(WaitForDialogGone(j, "add preset", up));
+  }
+  before = j.Screen();
+  CloseDialog(j, kPresetLibrary, Closing::kCancel);
+  ASSERT_TRUE(WaitForDialogGone(j, kPresetLibrary, before));
+  EXPECT_EQ(j.Quit(), 0);
 }

@@ -149,7 +149,7 @@ TEST(Journey, ClicksOnRaiseLowerAndBasicNoiseNeverFlattenAndNoiseShowsOnAnyTerra
       {"3d preview", false,
        "Drag turns the view; while held, Shift keeps zooming (down: in, up: out), Ctrl keeps turning"},
       {"color map icon", false,
-       "Colour map: press and drag sideways to choose; the render uses it with Options > Keep Gradient"},
+       "Colour map: press, drag the frame left or right, let go; rendered with Options > Keep Gradient"},
       {"elev 2 dampen/raise edges", true,
        "Raise Edges: drag right from the button; farther raises the edges more (a click does nothing)"},
   };
@@ -310,6 +310,29 @@ TEST(Journey, TheTerrainEditorShowsWhatAHeldPressDoesWhileItIsHeld) {
       << "the strips did not show while held";
   j.Shot("2-strips-held");
   j.Release({icon.left + 6, icon.top + 6});
+  ASSERT_TRUE(j.WaitFor(strips, [&](const CImage& s) { return !stripsShown(s); })) << "the strips stayed";
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+
+  // A quick drag sideways from the icon, let go at once, takes the strip its whole motion reached:
+  // 96 pixels left of the grey strip (the last, at 252; 18 a strip) is strip 8, where the white
+  // frame stands when the picker opens again.
+  auto framed = [&](int32_t m) {
+    return [&, m](const CImage& s) {
+      for (const int32_t column : {0, 1, 10, 11})
+        for (const int32_t row : {100, 200})
+          if ((s.Pixel(strips.left + 18 * m + column, strips.top + row) & 0xFFFFFF) != 0xFFFFFF) return false;
+      return true;
+    };
+  };
+  const QPoint from{icon.left + 6, icon.top + 6};
+  ASSERT_TRUE(j.PressUntil(from, framed(14))) << "the picker did not open on the grey strip";
+  for (int32_t step = 1; step <= 12; ++step) j.MoveTo({from.x - 8 * step, from.y});
+  j.Release({from.x - 96, from.y});
+  ASSERT_TRUE(j.WaitFor(strips, [&](const CImage& s) { return !stripsShown(s); })) << "the strips stayed";
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  j.Shot("2-dragged");
+  EXPECT_TRUE(j.PressUntil(from, framed(8))) << "the drag did not take the strip it reached";
+  j.Release(from);
   ASSERT_TRUE(j.WaitFor(strips, [&](const CImage& s) { return !stripsShown(s); })) << "the strips stayed";
   ASSERT_TRUE(j.WaitUntilStill(editor));
 
