@@ -27,19 +27,9 @@
 #include "quorl/CFileSp.h"
 #include "quorl/CHeadlessBackend.h"
 #include "scene/animation/CTimeContext.h"
+#include "support/CountingUndo.h"
 
 namespace {
-
-// The edit made before the command, which counts its undos.
-class UacEarlierEdit : public CUndoAction {
- public:
-  explicit UacEarlierEdit(int32_t& undone) : undone_(undone) {}
-  int32_t Undo() override { return ++undone_, 0; }
-  int32_t Redo() override { return --undone_, 0; }
-
- private:
-  int32_t& undone_;
-};
 
 // A selected two-triangle mesh, not solid.
 C3dTriMeshType2* UacAddMesh(CDocWindow& w) {
@@ -281,7 +271,7 @@ TEST(UndoAfterCommands, ACommandIsItsOwnUndoStepOrLeavesNoOlderEditToTakeBack) {
     int32_t earlierUndone = -1;
     const CUndoAction* last = nullptr;
     bool offered = false, ran = false, lastUndone = false;
-    UacEarlierEdit* earlier = nullptr;
+    CountingUndo* earlier = nullptr;
     // Undo as a user can give it: once no dialog is up. The script's steps fire by the clock, and
     // on a loaded machine a dialog's OK may still be on its way when the step comes.
     std::function<void(CConsole&)> undo;
@@ -290,7 +280,7 @@ TEST(UndoAfterCommands, ACommandIsItsOwnUndoStepOrLeavesNoOlderEditToTakeBack) {
           w.Selection().Clear();
           c.prepare(p, w);
           earlierUndone = 0;
-          auto edit = std::make_unique<UacEarlierEdit>(earlierUndone);
+          auto edit = std::make_unique<CountingUndo>(earlierUndone);
           earlier = edit.get();
           ASSERT_EQ(w.PushUndo(std::move(edit)), 0);
           CScriptDriver script = p.Script();

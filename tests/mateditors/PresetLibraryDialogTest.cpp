@@ -23,6 +23,7 @@
 #include "quorl/CHeadlessBackend.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlClock.h"
+#include "support/CountingUndo.h"
 
 namespace {
 
@@ -327,16 +328,6 @@ TEST_F(PresetLibraryTest, OkAfterDeletingTheChosenMaterialPresetLeavesTheMateria
 // The object preset comes in with no undo of its own: Undo right after it takes back nothing,
 // not the edit made before it.
 TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelectedAndLeavesNothingToUndo) {
-  // The edit made before the preset, which counts its undos.
-  class EarlierEdit : public CUndoAction {
-   public:
-    explicit EarlierEdit(int32_t& undone) : undone_(undone) {}
-    int32_t Undo() override { return ++undone_, 0; }
-    int32_t Redo() override { return --undone_, 0; }
-
-   private:
-    int32_t& undone_;
-  };
   int32_t earlierUndone = 0, undoneAfterUndo = -1;
   bool undoOffered = true;
   bool libraryUp = true;
@@ -356,7 +347,7 @@ TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelectedAndLeavesNot
         w.Selection().Clear();
         LibraryProgram::AddCube(w, true);
         const uint32_t before = w.ObjectTable().Count();
-        ASSERT_EQ(w.PushUndo(std::make_unique<EarlierEdit>(earlierUndone)), 0);
+        ASSERT_EQ(w.PushUndo(std::make_unique<CountingUndo>(earlierUndone)), 0);
         CScriptDriver s = Script();
         const QPoint button = LibraryProgram::CanvasCentre(*create, "create plopup");
         s.MoveTo(button).WaitMs(20).PressAt(button).WaitMs(100);

@@ -14,6 +14,7 @@
 #include "quorl/CTxElement.h"
 #include "quorl/CScriptDriver.h"
 #include "quorl/QuorlTypes.h"
+#include "support/CountingUndo.h"
 
 namespace {
 
@@ -88,17 +89,6 @@ TEST_F(KeyUndoElsewhereTest, TheRoomsRowsFollowAnUndoOfTheProgram) {
   }
 }
 
-// An edit of the document's made before the room opened, which counts its undos.
-class EarlierEdit : public CUndoAction {
- public:
-  explicit EarlierEdit(int32_t& undone) : undone_(undone) {}
-  int32_t Undo() override { return ++undone_, 0; }
-  int32_t Redo() override { return --undone_, 0; }
-
- private:
-  int32_t& undone_;
-};
-
 // Every key of the element's tracks, as (parameter, time).
 std::vector<std::pair<int32_t, double>> AllKeys(C3dAnimElement& element) {
   std::vector<std::pair<int32_t, double>> keys;
@@ -120,7 +110,7 @@ TEST_F(KeyUndoElsewhereTest, AnAppliedVelocityPresetIsItsOwnUndoStepAndAddsNoKey
         ASSERT_NE(listed.track, nullptr);
         C3dObject* sphere = listed.sphere;
         CAnimTrack* track = listed.track;
-        ASSERT_EQ(w.PushUndo(std::make_unique<EarlierEdit>(earlierUndone)), 0);
+        ASSERT_EQ(w.PushUndo(std::make_unique<CountingUndo>(earlierUndone)), 0);
         CTxElement* text = nullptr;
         for (CElement* row : room.RowElements()) {
           const auto* shown = reinterpret_cast<const TrackRow*>(row->UserData(0));
