@@ -44,6 +44,7 @@ CLightEditor::~CLightEditor() {
   if (subscribed_)
     if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CLightEditor::Heartbeat);
   edited_.clear();
+  LetGoOfDocument();
   RemovePreviewLight();
 }
 
@@ -289,6 +290,9 @@ int32_t CLightEditor::Close(bool apply) {
     RestoreLights();
   edited_.clear();
   RemovePreviewLight();
+  // File > New frees the window's tables, sky and sun while the editor is closed; the next Open
+  // points the scene preview at the document of then.
+  LetGoOfDocument();
   ShowSwatch(kClosedSwatchColour);
   if (result != kResultOK)
     if (CAppl* appl = CAppl::Appl()) appl->Tell(result);

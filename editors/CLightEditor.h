@@ -97,6 +97,8 @@ class CLightEditor : public CPaletteCanvas {
   void ShowSwatch(uint32_t colour);
   void RestartPreview();
   int32_t StartPreviewFor(C3dLight* first);
+  // The preview back on its own lists and sky: a closed editor keeps nothing of the document.
+  void LetGoOfDocument();
 
   CUIController& controller_;
   CEditorPeers* peers_;

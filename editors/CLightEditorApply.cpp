@@ -92,6 +92,13 @@ int32_t CLightEditor::UseScenePreview() {
   return preview_.PrepareSky();
 }
 
+void CLightEditor::LetGoOfDocument() {
+  document_ = CPreviewDocument{};
+  preview_.Job().objects = &preview_.Objects();
+  preview_.Job().lights = &preview_.Lights();
+  preview_.SetSkyInUse(preview_.OwnSky());
+}
+
 void CLightEditor::WriteLightSettings(C3dLight* light, bool preview) {
   if (!light || !light->IsValid()) return;
   // Only what the user changed reaches the edited lights, so lights that differ keep what was

@@ -213,3 +213,5 @@ tarnvale_add_journey(movie_stopped_early AMovieStoppedInItsFirstFrameKeepsTheOld
 tarnvale_add_journey(chiclet_help EachChicletSaysWhatItDoesOnTheHelpLine)
 tarnvale_add_journey(land_keyed ALandedObjectStaysLandedWhenTheTimeMovesUnderAutoKey)
 tarnvale_add_journey(key_dot_selection TheKeyDotFollowsTheSelectionWhateverChangesIt)
+# What the document lets go of is gone from the editors too: a light editor after File > New.
+tarnvale_add_journey(letgo_light TheLightEditorsScenePreviewOpensOverTheNewDocumentAfterFileNew)
