@@ -1,19 +1,33 @@
 // The time room's keys: deleting and undoing key edits, the track list options, expanding every
 // row and stepping the strip patterns. Other keys go to the canvas base.
 #include <cctype>
+#include <vector>
 
 #include "app/CUICommandFunction.h"
 #include "docwindow/CEditedDocument.h"
 #include "editing/CEditBuffer.h"
+#include "editing/CSelection.h"
 #include "editing/CUndoAction.h"
 #include "editing/CUndoRing.h"
 #include "quorl/CElement.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlResults.h"
+#include "scene/CDocumentModel.h"
+#include "scene/CObjectTable.h"
 #include "scene/animation/CAnimTrack.h"
 #include "timeroom/CTimeRoom.h"
 
 namespace {
+// What the rows are built from: the document's objects and its selection.
+std::vector<const C3dObject*> RoomRowSources(CEditedDocument& doc) {
+  std::vector<const C3dObject*> sources;
+  const CObjectTable& objects = doc.Model().Objects();
+  for (uint32_t i = 0; i < objects.Count(); ++i) sources.push_back(objects.At(i));
+  uint32_t cursor = 0;
+  while (const C3dObject* object = doc.Selection().Next(cursor)) sources.push_back(object);
+  return sources;
+}
+
 // The letter a key stands for, upper case: its character when it typed one, else its key code.
 int32_t RoomKeyLetter(const CEvent& event) {
   if (event.character >= 32 && event.character < 127) return std::toupper(int(event.character));
@@ -62,10 +76,14 @@ int32_t CTimeRoom::KeyUndo() {
   CEditedDocument* doc = Document();
   if (!doc) return kResultHandled;
   CUndoRing& ring = doc->EditBuffer().Ring();
-  CUndoAction* action = ring.At(ring.LastIndex());
-  if (!action) return kResultHandled;
-  const int32_t result = action->IsUndone() ? ring.Redo() : ring.Undo();
-  if (result != kResultOK) return result;
+  if (!ring.At(ring.LastIndex())) return kResultHandled;
+  const std::vector<const C3dObject*> before = RoomRowSources(*doc);
+  // The Edit menu's whole Undo: an undone creation leaves the document's lists and selection
+  // too, not only the scene, or they would keep an object that the undo frees once it is dropped.
+  if (int32_t err = doc->EditBuffer().ToggleUndo()) return err;
+  // Nothing is freed by the toggle (what an undo takes out waits in the action), so the objects
+  // listed before are still there to compare: rows of objects that came or went are built anew.
+  if (RoomRowSources(*doc) != before) RebuildPending_ = 1;
   if (int32_t err = RefreshKeyedRows()) return err;
   KeyedTracks_.clear();
   if (int32_t err = UpdateAnimationExtent()) return err;

@@ -39,6 +39,20 @@ bool LetGoOpenLightEditor(Journey& j) {
   return j.WaitUntilStill(j.Element("edit light", "light preview"));
 }
 
+// The time room by its button on the time palette, up and still.
+bool LetGoOpenTimeRoom(Journey& j) {
+  const QRect room = j.Canvas("time room");
+  const CImage before = j.Screen();
+  j.Click("time palette", "time room button");
+  return j.WaitForChange(before, room) && j.WaitUntilStill(room);
+}
+
+bool LetGoCloseTimeRoom(Journey& j) {
+  const CImage up = j.Screen();
+  j.Click("time room", "ok");
+  return WaitForDialogGone(j, "time room", up) && j.WaitUntilStill(j.ViewArea());
+}
+
 }  // namespace
 
 // The light editor's scene preview shows the document it opens on: after File > New the next
@@ -59,5 +73,52 @@ TEST(Journey, TheLightEditorsScenePreviewOpensOverTheNewDocumentAfterFileNew) {
   ASSERT_TRUE(LetGoOpenLightEditor(j)) << "the light editor did not come up after File > New";
   j.Shot("2-after-new");
   ASSERT_TRUE(CloseAndSeeGone(j, "edit light", Closing::kCancel, j.Screen()));
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+// Ctrl+Z in the time room takes back a sphere's creation in the document as the Edit menu's Undo
+// does: the room lists and draws the scene as it was before the sphere, and the window's view,
+// once the room is closed, shows no sphere either; a new object then drops the undone sphere for
+// good without anything still reaching it.
+TEST(Journey, CtrlZInTheTimeRoomTakesBackASpheresCreationInTheRoomAndTheView) {
+  Journey j("letgo_time_room");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  const QRect rows = j.Element("time room", "timeline area");
+  const QRect preview = j.Element("time room", "preview screen area");
+  const CImage emptyView = SettledView(j);
+  ASSERT_TRUE(LetGoOpenTimeRoom(j));
+  j.MoveTo(AwayFromView(j));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("time room")));
+  const CImage emptyRoom = j.Screen();
+  j.Shot("1-room-without-sphere");
+  ASSERT_TRUE(LetGoCloseTimeRoom(j));
+
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  ASSERT_TRUE(LetGoOpenTimeRoom(j));
+  j.MoveTo(AwayFromView(j));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("time room")));
+  const CImage withSphere = j.Screen();
+  j.Shot("2-room-with-sphere");
+  ASSERT_LT(SameShare(withSphere, emptyRoom, rows), 0.999) << "the room does not list the new sphere";
+
+  j.Key("z", Journey::kCtrl);
+  ASSERT_TRUE(j.WaitForChange(withSphere, preview));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("time room")));
+  const CImage undone = j.Screen();
+  j.Shot("3-room-after-ctrl-z");
+  EXPECT_GT(SameShare(undone, emptyRoom, rows), 0.999) << "the room still lists the undone sphere";
+  EXPECT_GT(SameShare(undone, emptyRoom, preview), 0.999) << "the room still draws the undone sphere";
+
+  ASSERT_TRUE(LetGoCloseTimeRoom(j));
+  const CImage after = SettledView(j);
+  j.Shot("4-view-after-room");
+  EXPECT_GT(SameShare(after, emptyView, view), 0.999) << "the view still draws the undone sphere";
+
+  // A new object takes the one undo's place: the undone sphere is freed now.
+  ASSERT_TRUE(CreateFromPalette(j, "cube"));
+  j.Key("Delete");
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("5-cube-made-and-deleted");
   EXPECT_EQ(j.Quit(), 0);
 }

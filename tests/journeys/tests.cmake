@@ -213,5 +213,7 @@ tarnvale_add_journey(movie_stopped_early AMovieStoppedInItsFirstFrameKeepsTheOld
 tarnvale_add_journey(chiclet_help EachChicletSaysWhatItDoesOnTheHelpLine)
 tarnvale_add_journey(land_keyed ALandedObjectStaysLandedWhenTheTimeMovesUnderAutoKey)
 tarnvale_add_journey(key_dot_selection TheKeyDotFollowsTheSelectionWhateverChangesIt)
-# What the document lets go of is gone from the editors too: a light editor after File > New.
+# What the document lets go of is gone from the editors too: a light editor after File > New,
+# the time room's Ctrl+Z of a creation.
 tarnvale_add_journey(letgo_light TheLightEditorsScenePreviewOpensOverTheNewDocumentAfterFileNew)
+tarnvale_add_journey(letgo_time_room CtrlZInTheTimeRoomTakesBackASpheresCreationInTheRoomAndTheView)

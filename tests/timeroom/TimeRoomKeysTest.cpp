@@ -4,13 +4,18 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TimeRoomFixture.h"
 #include "docwindow/CDocWindow.h"
 #include "editing/CEditBuffer.h"
+#include "editing/CSelection.h"
 #include "editing/CUndoAction.h"
 #include "editing/CUndoRing.h"
 #include "quorl/CConsole.h"
+#include "scene/CDocumentModel.h"
+#include "scene/CObjectTable.h"
+#include "timeroom/TrackRow.h"
 
 namespace {
 
@@ -143,6 +148,54 @@ TEST(TimeRoomKeys, ControlZTakesBackAndRedoesTheLastEdit) {
       EXPECT_EQ(edit->IsUndone(), c.undoneAfter);
     });
   }
+}
+
+bool RowsName(const std::vector<TrackRow>& rows, const C3dAnimElement* element) {
+  for (const TrackRow& row : rows)
+    if (row.element == element || row.owner == element || RowsName(row.parameterRows, element) ||
+        RowsName(row.childRows, element))
+      return true;
+  return false;
+}
+
+bool DocumentLists(CDocWindow& w, const C3dObject* object) {
+  CObjectTable& objects = w.Model().Objects();
+  for (uint32_t i = 0; i < objects.Count(); ++i)
+    if (objects.At(i) == object) return true;
+  return false;
+}
+
+// Ctrl+Z of a creation takes the object out of the document as the Edit menu's Undo does (its
+// lists and selection) and the room lists what the document holds; a second Ctrl+Z brings both
+// back. Once the undo is dropped the object is freed, and nothing of the room or the document
+// reaches it any more.
+TEST(TimeRoomKeys, ControlZOfACreationTakesTheObjectOutOfTheDocumentAndTheRows) {
+  TimeRoomProgram program;
+  WithOpenRoom(program, [&](CTimeRoom& room, CDocWindow& w) {
+    ASSERT_EQ(w.CreateSphere(), 0);
+    ASSERT_EQ(w.EditBuffer().PushCreationOfSelection(), 0);
+    ASSERT_EQ(w.RebuildObjectLists(true), 0);
+    ASSERT_EQ(w.Selection().Count(), 1u);
+    uint32_t cursor = 0;
+    C3dObject* sphere = w.Selection().Next(cursor);
+    ASSERT_NE(sphere, nullptr);
+    ASSERT_EQ(room.RebuildTrackList(true), 0);
+    ASSERT_TRUE(RowsName(room.RootRows(), sphere));
+
+    EXPECT_EQ(room.HandleKeyDown(RoomKey('Z', 0, kModControl)), 26);
+    EXPECT_FALSE(DocumentLists(w, sphere)) << "the document still lists the undone sphere";
+    EXPECT_EQ(w.Selection().Count(), 0u) << "the undone sphere is still selected";
+    EXPECT_FALSE(RowsName(room.RootRows(), sphere)) << "the room still lists the undone sphere";
+
+    EXPECT_EQ(room.HandleKeyDown(RoomKey('Z', 0, kModControl)), 26);
+    EXPECT_TRUE(DocumentLists(w, sphere)) << "the redone sphere is not back in the document";
+    EXPECT_TRUE(RowsName(room.RootRows(), sphere)) << "the room does not list the redone sphere";
+
+    EXPECT_EQ(room.HandleKeyDown(RoomKey('Z', 0, kModControl)), 26);
+    ASSERT_EQ(w.ForgetUndo(), 0);  // the sphere is freed with the undo that held it
+    EXPECT_EQ(room.RebuildTrackList(true), 0);
+    EXPECT_EQ(room.HandleKeyDown(RoomKey('Z', 0, kModControl)), 26);
+  });
 }
 
 TEST(TimeRoomKeys, ReturnEscapeAndCommandNCloseTheRoom) {
