@@ -104,6 +104,7 @@ tarnvale_add_journey(terrain_crop CropKeepsTheFramedDetailAndPutsTheFrameAway)
 tarnvale_add_journey(terrain_held TheTerrainEditorShowsWhatAHeldPressDoesWhileItIsHeld)
 tarnvale_add_journey(terrain_picture_wells EveryKindOfPictureShowsInTheTerrainPictureWell)
 tarnvale_add_journey(terrain_paint_previous PaintingPreviousHeightsRightAfterOpeningLeavesTheTerrainAsOpened)
+tarnvale_add_journey(terrain_pictures_undo UndoAfterThePicturesApplyBringsBackTheTerrainFromJustBeforeIt)
 # Controls that must answer: palette keys, the material editor's panel and buttons, the family
 # swatch, a camera pad dragged through XTest, the picture list dialog on its own.
 tarnvale_add_journey(palette_keys CtrlDigitsShowAndHideTheSixPalettes)
