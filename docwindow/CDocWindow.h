@@ -433,6 +433,13 @@ class CDocWindow : public CPaletteCanvas,
   int32_t BandSelect(const QRect& band, bool shift);
   int32_t HitPatchFrame(QPoint viewPoint);
   int32_t ImagePopupMenu();
+  bool PatchFrameShown() const;
+  // A patch smaller than the whole picture is marked.
+  bool PatchMarked() const;
+  // Where the frame over the marked patch stands in the view, as the picture is shown now.
+  QRect PatchFrameRect() const;
+  // Plop Render switched: off puts the frame away, on frames the marked patch (if any).
+  void FollowPlopMode();
   // The wire preview is on or F10 is held: drag steps announce their changes as they go.
   bool LiveChanges();
 
@@ -718,6 +725,9 @@ class CDocWindow : public CPaletteCanvas,
   // The chiclet whose help the help line shows; null over the scene.
   const CElement* hoveredChiclet_ = nullptr;
   bool lastPassInteractive_ = true;
+  // The part of the picture the last pass rendered (empty before the first; after an open, the
+  // stored region): the job's resume place lies in it.
+  QRect passPart_{};
   uint32_t displayMode_ = 0;
   uint32_t dirty_ = kDirtyAll;
   uint32_t renderState_ = 0;

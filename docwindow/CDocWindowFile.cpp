@@ -223,6 +223,8 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
     peers_->SyncSkyFlags();
   }
   const DocSettingsRecord& record = settings_.Record();
+  // The place read lies in the stored region: a render of another part starts over.
+  passPart_ = RenderRegion();
   // Six zeros are a cleared state (no picture beside the file, new sizes): the passes start over.
   bool cleared = true;
   for (int32_t word : record.resume) cleared = cleared && word == 0;

@@ -70,10 +70,7 @@ int32_t CDocWindow::ImageButtonDown(const CEvent& event, QPoint point) {
   region[0] = top, region[1] = left, region[2] = bottom, region[3] = right;
   job_.RestartPasses();
   if (patch_) {
-    const QRect frame{
-        int32_t(float(left - source_.left) / W * dispW), int32_t(float(top - source_.top) / H * dispH),
-        int32_t(float(right - source_.left) / W * dispW), int32_t(float(bottom - source_.top) / H * dispH)};
-    patch_->SetLocation(frame, false);
+    patch_->SetLocation(PatchFrameRect(), false);
     if (peers_ && peers_->IsPlopModeOff() == 0) patch_->Show(false);
   }
   if (Visible())
@@ -81,6 +78,37 @@ int32_t CDocWindow::ImageButtonDown(const CEvent& event, QPoint point) {
   else
     Invalidate();
   return kResultOK;
+}
+
+bool CDocWindow::PatchFrameShown() const { return patch_ && patch_->IsShown(); }
+
+bool CDocWindow::PatchMarked() const {
+  const QPoint size = RenderSize();
+  return RenderRegion() != QRect{0, 0, size.x, size.y};
+}
+
+QRect CDocWindow::PatchFrameRect() const {
+  const QPoint size = RenderSize();
+  const float W = float(size.x), H = float(size.y);
+  const float dispW = float(displayed_.x), dispH = float(displayed_.y);
+  if (W <= 0.0f || H <= 0.0f) return {};
+  const QRect r = RenderRegion();
+  return {int32_t(float(r.left - source_.left) / W * dispW), int32_t(float(r.top - source_.top) / H * dispH),
+          int32_t(float(r.right - source_.left) / W * dispW),
+          int32_t(float(r.bottom - source_.top) / H * dispH)};
+}
+
+void CDocWindow::FollowPlopMode() {
+  if (!patch_) return;
+  // The frame stands for what a render covers: shown only with the mode on and a patch marked,
+  // placed over it as the picture is shown now (a pan or zoom may have moved it).
+  const bool on = !peers_ || peers_->IsPlopModeOff() == 0;
+  if (on && PatchMarked()) {
+    patch_->SetLocation(PatchFrameRect(), false);
+    patch_->Show(true);
+  } else {
+    patch_->Hide(true);
+  }
 }
 
 int32_t CDocWindow::PanImageDrag() {

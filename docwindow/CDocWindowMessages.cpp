@@ -61,12 +61,7 @@ int32_t CDocWindow::HandleNamedElement(CElementMessage& message) {
       return kResultHandled;
     }
     if (message.NameIs("plop render mode")) {
-      if (patch_) {
-        if (patch_->IsShown())
-          patch_->Hide(true);
-        else
-          patch_->Show(true);
-      }
+      FollowPlopMode();
       Invalidate();
       return 0;
     }

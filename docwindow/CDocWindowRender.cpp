@@ -100,10 +100,16 @@ int32_t CDocWindow::RunPasses() {
   area[1] = std::max(area[1], 0);
   area[2] = std::min(area[2], size.y);
   area[3] = std::min(area[3], size.x);
+  // A render covers what the screen shows: the patch while its frame stands over it, else the
+  // whole picture (Plop Render off, the frame put away), whatever patch was marked before.
+  const QRect part = PatchFrameShown() ? RenderRegion() : QRect{0, 0, size.x, size.y};
+  // The resume place lies in the part rendered last: another part starts over.
+  if (!QIsEmpty(passPart_) && part != passPart_) job_.RestartPasses();
+  passPart_ = part;
   CRenderTarget target(renderImage_.get(), QRect{});
   target.destination = &DrawingDest();
   job_.target = &target;
-  CRenderPasses::Rects rects{RenderRegion(), source_, docImage_ ? docImage_->PhLocation() : QRect{}};
+  CRenderPasses::Rects rects{part, source_, docImage_ ? docImage_->PhLocation() : QRect{}};
   CProgress progress(1);
   job_.stats.Reset();
   elapsed_.Start();

@@ -97,6 +97,9 @@ void CAddPresetDialog::BringUp() {
   if (preview_) preview_->Hide(false);
   BringUpModal(false);
   if (preview_) preview_->Show(true);
+  // The pointer leaving a field forgets it, so after the first opening nothing is remembered: the
+  // name then takes the keys, all of it selected, so that what is typed replaces the last name.
+  if (!fields_.Remembered()) fields_.SetRemembered(fields_.Element(0));
   fields_.FocusRemembered();
 }
 

@@ -30,7 +30,8 @@ class CAddPresetDialog : public CPaletteCanvas {
   bool SetTexts(const char* name, const char* description);
   // The two texts, in Mac Roman, into the record (which cuts them to its lengths).
   bool StoreDescription(CPresetDescr& description);
-  // Brings the readied dialog up with the remembered field focused.
+  // Brings the readied dialog up with the remembered field (or else the name) focused, all its
+  // text selected.
   void BringUp();
 
   int32_t HandleElementMessage(CElementMessage& message) override;

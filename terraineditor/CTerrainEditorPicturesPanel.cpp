@@ -177,6 +177,8 @@ int32_t CTerrainEditor::ApplyPictures() {
   if (!mixed.IsValid()) return kResultOutOfMemory;
   RenderBlend(mixed);
   mixed.DesaturateIVs();
+  // A step like the elevation buttons: undo takes back this apply, not the step before it.
+  if (int32_t err = TakeUndoCopy()) return err;
   if (int32_t err = liveCopy_->ImportImage(mixed)) return err;
   if (!liveCopy_->DrawPreview(*grid2d_)) return kResultOutOfMemory;
   if (preview2d_) preview2d_->Invalidated();

@@ -253,9 +253,22 @@ TEST_F(DocMessages, OneTableOfMessagesAndTheStateTheyLeave) {
       {"\"hide underground shadows\" toggles", nullptr,
        [](CDocWindow& w) { return Send(w, "hide underground shadows", "display palette"); }, kResultHandled,
        [](CDocWindow& w) { return !w.WireframeView()->HideUnderground(); }},
-      {"\"plop render mode\" shows the patch frame", [](CDocWindow& w) { w.PatchFrame()->Hide(false); },
+      {"\"plop render mode\" on frames the marked patch",
+       [](CDocWindow& w) {
+         w.PatchFrame()->Hide(false);
+         int32_t* area = w.Settings().Record().renderArea;
+         area[0] = 10, area[1] = 20, area[2] = 100, area[3] = 200;
+       },
        [](CDocWindow& w) { return Send(w, "plop render mode", "display palette"); }, 0,
        [](CDocWindow& w) { return w.PatchFrame()->IsShown(); }},
+      {"\"plop render mode\" on frames nothing with the whole picture marked",
+       [](CDocWindow& w) {
+         w.PatchFrame()->Show(false);
+         int32_t* area = w.Settings().Record().renderArea;
+         area[0] = 0, area[1] = 0, area[2] = w.RenderSize().y, area[3] = w.RenderSize().x;
+       },
+       [](CDocWindow& w) { return Send(w, "plop render mode", "display palette"); }, 0,
+       [](CDocWindow& w) { return !w.PatchFrame()->IsShown(); }},
       {"'rese' resets the eight views and the main camera's keys",
        [](CDocWindow& w) {
          for (int32_t v = 0; v < CDocWindow::kStandardViews; ++v)

@@ -343,6 +343,58 @@ TEST_F(DocRender, RenderAllForgetsThePatchRegionAndResumeKeepsThePasses) {
   EXPECT_EQ(blockAfterClear, 16);
 }
 
+// A render covers the marked patch only while its frame shows. A patch render is stopped, then
+// resumed with the frame kept or put away: kept, the patch ends as the whole render has it and
+// the rest stays the cleared white; put away, the whole picture is rendered, from the start.
+TEST_F(DocRender, AStoppedPatchResumesAsThePatchOrAsTheWholePictureOnceItsFrameWent) {
+  std::vector<uint32_t> reference;
+  RunOnHeartbeat([&](CDocWindow& w) {
+    PressRenderButton(w, "clear & render button");
+    ASSERT_EQ(w.RenderPass(), 0);
+    reference = Pixels(*w.RenderImage());
+  });
+  ASSERT_EQ(runResult, 0);
+  ASSERT_EQ(reference.size(), 480u * 360u);
+  const QRect patch{0, 0, 240, 360};  // the left half
+  for (const bool frameKept : {true, false}) {
+    SCOPED_TRACE(frameKept ? "frame kept" : "frame put away");
+    CountedDocProgram run;
+    int32_t stopped = -1, resumed = -1;
+    std::vector<uint32_t> picture;
+    run.RunOnHeartbeat([&](CDocWindow& w) {
+      // The picture shown first: leaving the scene puts the frame away.
+      PressRenderButton(w, "clear & render button");
+      int32_t* area = w.Settings().Record().renderArea;
+      area[0] = patch.top, area[1] = patch.left, area[2] = patch.bottom, area[3] = patch.right;
+      w.PatchFrame()->Show(false);
+      run.KeyLater(2, kVkEscape);
+      stopped = w.RenderPass();
+      if (!frameKept) w.PatchFrame()->Hide(false);
+      PressRenderButton(w, "resume render button");
+      resumed = w.RenderPass();
+      picture = Pixels(*w.RenderImage());
+    });
+    ASSERT_EQ(run.runResult, 0);
+    ASSERT_EQ(stopped, 24) << "the patch render ended before the key";
+    EXPECT_EQ(resumed, 0);
+    ASSERT_EQ(picture.size(), reference.size());
+    size_t wrongInside = 0, wrongOutside = 0;
+    for (int32_t y = 0; y < 360; ++y) {
+      for (int32_t x = 0; x < 480; ++x) {
+        const size_t i = size_t(y) * 480 + size_t(x);
+        // The patch's last column is anti-aliased against its neighbours, white in a patch render.
+        if (x == patch.right - 1) continue;
+        if (QContains(patch, {x, y}))
+          wrongInside += picture[i] != reference[i];
+        else
+          wrongOutside += picture[i] != (frameKept ? 0xFFFFFFFFu : reference[i]);
+      }
+    }
+    EXPECT_EQ(wrongInside, 0u);
+    EXPECT_EQ(wrongOutside, 0u);
+  }
+}
+
 TEST_F(DocRender, TheRenderCommandsRender) {
   uint32_t rndr = 0, crnd = 0;
   RunOnHeartbeat(

@@ -118,6 +118,51 @@ TEST(Journey, TheAddAndDeletePresetPromptsCloseEveryWayAndOnlyTheirAnswerActs) {
   EXPECT_EQ(j.Quit(), 0);
 }
 
+// "add preset" comes up again with the name given last, all of it selected: what is typed then
+// is the new name, not more of the old one.
+TEST(Journey, TheSavePresetNameComesUpSelectedSoTypingReplacesTheLastName) {
+  constexpr const char* kLibrary = "objmatpresets";
+  constexpr const char* kAdd = "add preset";
+  Journey j("preset_name_again");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  CImage before = j.Screen();
+  j.Click("create palette", "edit plopup");
+  ASSERT_TRUE(WaitForDialog(j, kLibrary, before));
+  const QRect library = j.Canvas(kLibrary);
+  const QRect name = j.Element(kAdd, "preset name");
+  // Each name typed straight away, without a click into the field, and taken by OK.
+  const char* typed[] = {"Echo", "Fox"};
+  for (const char* text : typed) {
+    SCOPED_TRACE(text);
+    before = SettledWithPointerAway(j, library);
+    j.Click(kLibrary, "add");
+    ASSERT_TRUE(WaitForDialog(j, kAdd, before));
+    j.Shot(std::string("1-up-for-") + text);
+    const CImage up = j.Screen();
+    j.Type(text);
+    ASSERT_TRUE(j.WaitForChange(up, name)) << "the name field did not take the keys";
+    j.WaitUntilStill(name, 150);
+    j.Shot(std::string("2-typed-") + text);
+    const CImage filled = j.Screen();
+    CloseDialog(j, kAdd, Closing::kOk);
+    ASSERT_TRUE(PromptGone(j, kAdd, filled, Closing::kOk));
+  }
+  before = SettledWithPointerAway(j, library);
+  CloseDialog(j, kLibrary, Closing::kCancel);
+  ASSERT_TRUE(WaitForDialogGone(j, kLibrary, before));
+  EXPECT_EQ(j.Quit(), 0);
+
+  // The user's copy of the category holds both presets under the names typed.
+  std::string saved;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(j.Folder() + "/data/tarnvale3d/presets", ec))
+    saved += PromptFileBytes(e.path().string());
+  EXPECT_NE(saved.find(std::string("Echo\0", 5)), std::string::npos) << "no preset named Echo";
+  EXPECT_NE(saved.find(std::string("Fox\0", 4)), std::string::npos) << "no preset named Fox";
+  EXPECT_EQ(saved.find("EchoFox"), std::string::npos) << "the second name was typed after the first";
+}
+
 TEST(Journey, TheReplaceMovieQuestionClosesEveryWayAndOnlyItsReplaceReplacesTheFile) {
   constexpr const char* kMovie = "make movie";
   constexpr const char* kReplace = "replace movie";

@@ -476,3 +476,56 @@ TEST(Journey, EveryKindOfPictureShowsInTheTerrainPictureWell) {
   }
   CancelAndQuit(j);
 }
+
+// The pictures panel's Apply is a step like the elevation buttons: Ctrl+Z takes back exactly it,
+// bringing the terrain from just before the apply, and a second Ctrl+Z puts the mix back. An
+// earlier Invert, already undone, stays undone.
+TEST(Journey, UndoAfterThePicturesApplyBringsBackTheTerrainFromJustBeforeIt) {
+  Journey j("terrain_pictures_undo");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(OpenEditorOnNewTerrain(j));
+  const QRect editor = j.Canvas(kTerrainTools);
+  const QRect map = j.Element(kTerrainTools, "2d preview");
+  const QPoint away{editor.right - 20, editor.bottom - 20};
+  // The map as it stands once the editor is still, the pointer off it (no brush circle).
+  const auto settled = [&] {
+    j.MoveTo(away);
+    j.WaitUntilStill(editor);
+    return j.Screen();
+  };
+  // Waits until the map shows `expected` again (at most a level or two off in a few pixels).
+  const auto mapShows = [&](const CImage& expected) {
+    return j.WaitFor(map, [&](const CImage& s) { return MovedShare(s, expected, map, 2) < 0.01; });
+  };
+  const CImage opened = settled();
+
+  j.Click(kTerrainTools, "elev invert");
+  ASSERT_TRUE(j.WaitFor(map, [&](const CImage& s) { return MovedShare(s, opened, map, 8) > 0.5; }))
+      << "Invert did not change the map";
+  const CImage inverted = settled();
+  j.Key("z", Journey::kCtrl);
+  ASSERT_TRUE(mapShows(opened)) << "Ctrl+Z did not take the invert back";
+  const CImage beforeApply = settled();
+  j.Shot("1-invert-undone");
+
+  j.Click(kTerrainTools, "elev pictures tab");
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  // The panel mixes the terrain with a white picture: Apply lifts every height.
+  j.Click(kTerrainTools, "pictures apply");
+  ASSERT_TRUE(j.WaitFor(map, [&](const CImage& s) { return MovedShare(s, beforeApply, map, 8) > 0.5; }))
+      << "Apply did not change the map";
+  const CImage applied = settled();
+  j.Shot("2-applied");
+
+  j.Key("z", Journey::kCtrl);
+  const bool undone = mapShows(beforeApply);
+  j.Shot("3-apply-undone");
+  EXPECT_TRUE(undone) << "Ctrl+Z after Apply did not bring back the terrain from before it";
+  EXPECT_GT(MovedShare(j.Screen(), inverted, map, 8), 0.5)
+      << "Ctrl+Z after Apply brought back the inverted terrain";
+  settled();
+  j.Key("z", Journey::kCtrl);
+  EXPECT_TRUE(mapShows(applied)) << "a second Ctrl+Z did not put the mix back";
+  j.Shot("4-apply-redone");
+  CancelAndQuit(j);
+}

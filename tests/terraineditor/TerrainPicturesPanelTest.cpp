@@ -252,9 +252,9 @@ TEST_F(TerrainPicturesPanelTest, ApplyUsesThePastedPictureOverALoadedOne) {
   }
 }
 
-// The apply takes no undo copy: "elev undo" brings back the terrain from before the last
-// operation that took one (here the filter apply), and a second undo the pictures' terrain.
-TEST_F(TerrainPicturesPanelTest, UndoAfterApplyRestoresTheLastOperationsCopy) {
+// The apply is a step like the others: "elev undo" brings back the terrain from just before it
+// (here the filter apply's), not an older one, and a second undo the pictures' terrain.
+TEST_F(TerrainPicturesPanelTest, UndoAfterApplyBringsBackTheTerrainFromJustBeforeIt) {
   auto field = MakeTerrain(32, 9);
   std::vector<uint16_t> opened, filtered, pictured, undone, redone;
   RunWithWindow([&](CDocWindow&) {
@@ -277,7 +277,7 @@ TEST_F(TerrainPicturesPanelTest, UndoAfterApplyRestoresTheLastOperationsCopy) {
   ASSERT_FALSE(opened.empty());
   EXPECT_NE(filtered, opened);
   EXPECT_NE(pictured, filtered);
-  EXPECT_EQ(undone, opened);
+  EXPECT_EQ(undone, filtered);
   EXPECT_EQ(redone, pictured);
 }
 
