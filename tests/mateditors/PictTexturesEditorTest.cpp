@@ -286,7 +286,7 @@ TEST_F(PictTexturesTest, DeletingTheCurrentPictureLeavesNoneUntilTheWellsAreRefi
   EXPECT_TRUE(done);
 }
 
-TEST_F(PictTexturesTest, RenamingRefusesAnEmptyNameAndKeepsThePromptUp) {
+TEST_F(PictTexturesTest, RenamingRefusesAnEmptyOrBlankNameAndKeepsThePromptUp) {
   bool done = false;
   RunWithWindow([&](CDocWindow&) {
     AddPictures(2);
@@ -303,12 +303,16 @@ TEST_F(PictTexturesTest, RenamingRefusesAnEmptyNameAndKeepsThePromptUp) {
     auto* infoText = dynamic_cast<CTxElement*>(info);
     ASSERT_NE(infoText, nullptr);
     EXPECT_NE(infoText->ShownText().find("31 characters"), std::string::npos) << infoText->ShownText();
-    prompt->Field()->SetText("");
-    const int32_t beeps = Beeps();
-    Use("save ok", "save new texture");
-    EXPECT_EQ(Beeps(), beeps + 1);
-    EXPECT_TRUE(prompt->Visible());
-    EXPECT_NE(infoText->ShownText().find("needs a name"), std::string::npos) << infoText->ShownText();
+    // A name of nothing but spaces is no name either: it would show as an empty well.
+    for (const char* none : {"", "   "}) {
+      prompt->Field()->SetText(none);
+      const int32_t beeps = Beeps();
+      Use("save ok", "save new texture");
+      EXPECT_EQ(Beeps(), beeps + 1) << '"' << none << '"';
+      EXPECT_TRUE(prompt->Visible()) << '"' << none << '"';
+      EXPECT_NE(infoText->ShownText().find("needs a name"), std::string::npos) << infoText->ShownText();
+      EXPECT_STRNE(editor->GetCurrentPicture()->Name(), none);
+    }
     prompt->Field()->SetText("Gravel");
     Use("save ok", "save new texture");
     EXPECT_FALSE(prompt->Visible());
