@@ -470,10 +470,11 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
       const char* expected;
     };
     const Case cases[] = {
-        // Undo takes the picture back from the selection; new objects keep getting it.
+        // OK puts a plain material carrying the picture in place of the selection's whole
+        // material; Undo takes it back from the selection, new objects keep getting it.
         {ok,
-         "Use the current picture; from the Objects menu: put it on the selection and new "
-         "objects (Ctrl+Z undoes the selection only)"},
+         "Replace the selection's and new objects' material with a plain one carrying the picture "
+         "(Ctrl+Z restores the selection only)"},
         // Fills, pastes and inverts act on the pictures at once: Cancel does
         // not take them back, and says so.
         {cancel, "Close without choosing a picture: no material changes; edits to the pictures stay"},
@@ -504,8 +505,8 @@ TEST_F(PictTexturesTest, OkHelpLineSaysWhatOkDoesForWhoeverOpenedIt) {
       {"edit light", "Use the current picture as the light's gel"},
       {"terrain editor", "Make the terrain's heights from the current picture's greys"},
       {nullptr,
-       "Use the current picture; from the Objects menu: put it on the selection and new "
-       "objects (Ctrl+Z undoes the selection only)"},
+       "Replace the selection's and new objects' material with a plain one carrying the picture "
+       "(Ctrl+Z restores the selection only)"},
   };
   bool done = false;
   RunWithWindow([&](CDocWindow&) {
