@@ -58,7 +58,7 @@ class CEditField : private CEditControl::Hook {
   void SetMaxLength(int32_t n) { parms_.maxLength = n; }
   int32_t MaxLength() const { return parms_.maxLength; }
   void SetSelection(int32_t start, int32_t end);
-  // The text as a number (0 when empty).
+  // The text as a number (0 when empty, NaN when it holds none).
   double GetNumber() const;
   // Whether the text is empty or starts with a number ("-5", "5-", "nan"): a sign, a point or a
   // letter alone starts none.
@@ -105,7 +105,7 @@ class CEditField : private CEditControl::Hook {
   bool BeforeKey(CEditControl& control, const CEditControl::Key& key, int32_t& answer) override;
   int32_t AfterKey(CEditControl& control, const CEditControl::Key& key, bool used) override;
   int32_t Call(const CEditControl::Key& key);
-  // The text as read for numbers (0 for empty).
+  // The text as read for numbers (0 for empty, NaN for text without a number).
   double ReadNumber() const;
 
   CEditFieldParms parms_;
