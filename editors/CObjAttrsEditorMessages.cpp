@@ -176,9 +176,11 @@ void CObjAttrsEditor::StoreTypedValue(const char* name, bool textNotEmpty, bool 
   const double bound =
       vector == &r.rotation ? ObjAttrsControls::kRotationBound : ObjAttrsControls::kLengthBound;
   const int32_t index = fieldsA_.IndexOf(Named(name));
-  // Text that reads as no number ("nan" pasted) changes nothing: once left, the field shows what
-  // it held before.
-  if (std::isnan(typed)) {
+  // Text that reads as no number ("nan" pasted, a sign alone) changes nothing, nor does a size of
+  // nothing, which makes no object: once left, the field shows what it held before.
+  const bool noSize = vector == &r.size && std::fabs(typed * ObjAttrsRecord::kSceneUnitsPerInterfaceUnit) <
+                                               ObjAttrsRecord::kUnchangedBelow;
+  if (std::isnan(typed) || noSize) {
     if (left) {
       ShowValueIn(fieldsA_.Field(index), vector->value[i], vector->uniform[i] == 1);
       QuorlBeep_();

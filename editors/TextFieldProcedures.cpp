@@ -1,5 +1,6 @@
 #include "editors/TextFieldProcedures.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "app/CElementMessage.h"
@@ -7,6 +8,7 @@
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "editors/CTextFieldSet.h"
+#include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
 
 namespace {
@@ -21,6 +23,14 @@ bool IsOffsetName(const char* name) {
 
 // The element's kind-0 notice of a changed field, or of a field being left: its handler's answer.
 int32_t Notify(CTextFieldSet& set, CElement* element, CEditField& field, bool left = false) {
+  // A number field's text without a number (a sign typed alone, "nan" pasted) is not taken: the
+  // dialog keeps the number it has, and leaving the field shows the text taken last again.
+  if ((field.Flags() & CEditField::kNumeric) && std::isnan(field.GetNumber())) {
+    if (!left) return 0;
+    field.ShowTakenText();
+    QuorlBeep_();
+  }
+  field.NoteTakenText();
   const bool broadcast = set.Has(CTextFieldSet::kNotifyBroadcast);
   if (!set.Has(CTextFieldSet::kKeepNoValue)) set.SetLastValue(field.GetNumber());
   CElementMessage notice(CElementMessage::kUsed, element->Name().c_str(), set.NoticeClass(element),

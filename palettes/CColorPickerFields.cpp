@@ -104,6 +104,8 @@ int32_t CColorPicker::ValueKeyDown(CElement* element, CElement** out, QPoint, co
     if (!picker->inFieldKey_ || field->RejectsKey(key)) return 0;
     if (out) *out = element;
   }
+  // A sign typed alone is a number on its way, not one to take (nor to hold to 0 at once).
+  if (!field->HoldsNumber()) return 0;
   CElementMessage typed(CElementMessage::kUsed, element->Name().c_str(), kTextEditClass,
                         element->Group().c_str(), 0);
   typed.data[0] = PickerTruncated(field->GetNumber());

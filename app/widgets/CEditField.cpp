@@ -62,11 +62,21 @@ void CEditField::SetSelection(int32_t start, int32_t end) {
 
 double CEditField::ReadNumber() const {
   if (!control_ || control_->TextLength() == 0) return 0.0;
+  // A sign or a point alone is no number, as "nan" is none: the fields refuse both alike.
+  if (!HoldsNumber()) return std::nan("");
   const std::string text = control_->Text().substr(0, 255);
   return std::strtod(text.c_str(), nullptr);
 }
 
 double CEditField::GetNumber() const { return ReadNumber(); }
+
+bool CEditField::HoldsNumber() const {
+  if (!control_ || control_->TextLength() == 0) return true;
+  const std::string text = control_->Text().substr(0, 255);
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end != text.c_str();
+}
 
 const char* CEditField::GetText() {
   text_[0] = 0;
@@ -81,7 +91,17 @@ const char* CEditField::GetText() {
 
 bool CEditField::SetText(const char* text) {
   if (control_) control_->SetText(text ? text : "");
+  takenText_ = text ? text : "";
   return true;
+}
+
+void CEditField::NoteTakenText() {
+  if (control_) takenText_ = control_->Text();
+}
+
+void CEditField::ShowTakenText() {
+  const std::string taken = takenText_;
+  SetText(taken.c_str());
 }
 
 bool CEditField::SetInteger(int32_t value) {
@@ -116,7 +136,7 @@ bool CEditField::Redraw(bool selectAll) {
 
 bool CEditField::StepValue(bool up, double step) {
   if (!(flags_ & kNumeric)) return true;
-  SetNumber(ReadNumber() + (up ? step : -step));
+  SetNumber((HoldsNumber() ? ReadNumber() : 0.0) + (up ? step : -step));
   if (visible_ && control_) control_->Invalidate();
   SetSelection(0, kSelectAll);
   return true;
@@ -153,7 +173,8 @@ bool CEditField::RejectsKey(int32_t code) const {
 }
 
 bool CEditField::ClampToRange(int32_t) {
-  if (!visible_ || !(flags_ & kClamp)) return true;
+  // A sign typed alone is a number on its way, not one to hold yet.
+  if (!visible_ || !(flags_ & kClamp) || !HoldsNumber()) return true;
   const double value = ReadNumber();
   char buffer[64];
   // A value that does not compare (not a number) counts as below the range.

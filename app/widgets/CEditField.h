@@ -58,11 +58,19 @@ class CEditField : private CEditControl::Hook {
   void SetMaxLength(int32_t n) { parms_.maxLength = n; }
   int32_t MaxLength() const { return parms_.maxLength; }
   void SetSelection(int32_t start, int32_t end);
-  // The text as a number (0 when empty).
+  // The text as a number (0 when empty, NaN when it holds none).
   double GetNumber() const;
+  // Whether the text is empty or starts with a number ("-5", "5-", "nan"): a sign, a point or a
+  // letter alone starts none.
+  bool HoldsNumber() const;
   // At most 255 characters of the text.
   const char* GetText();
+  // Shows the text; it is also the text taken last (below).
   bool SetText(const char* text);
+  // The last text its owner took as the field's number: the one it showed, or one typed and taken.
+  // A text without a number is not taken, and leaving the field shows the taken one again.
+  void NoteTakenText();
+  void ShowTakenText();
   bool SetInteger(int32_t value);
   bool SetReal(float value);
   // A number within a thousandth of a whole one shows as that whole number, any other with two
@@ -97,7 +105,7 @@ class CEditField : private CEditControl::Hook {
   bool BeforeKey(CEditControl& control, const CEditControl::Key& key, int32_t& answer) override;
   int32_t AfterKey(CEditControl& control, const CEditControl::Key& key, bool used) override;
   int32_t Call(const CEditControl::Key& key);
-  // The text as read for numbers (0 for empty).
+  // The text as read for numbers (0 for empty, NaN for text without a number).
   double ReadNumber() const;
 
   CEditFieldParms parms_;
@@ -108,6 +116,7 @@ class CEditField : private CEditControl::Hook {
   CEditFieldCallback callback_ = nullptr;
   void* callbackData_ = nullptr;
   char text_[256] = {};
+  std::string takenText_;
 };
 
 // True for 0x2E and 0x6E ('.' and 'n' as characters; Delete and the keypad's point as keys).

@@ -226,6 +226,8 @@ int32_t TextEditFieldKey(CElement* element, CElement** out, QPoint, const CEvent
     field->ClampToRange(code);
     if (out) *out = element;
   }
+  // A sign typed alone is no number yet: the value stays the one before it.
+  if (!field->HoldsNumber()) return 0;
   const double number = field->GetNumber();
   if (CTextEditPopup* popup = PopupOf(element)) popup->SetCurrent(number);
   CElementMessage typed(CElementMessage::kUsed, element->Name().c_str(), CTextEditPopup::kFieldName,

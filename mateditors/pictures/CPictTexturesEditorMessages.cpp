@@ -190,7 +190,8 @@ int32_t CPictTexturesEditor::Rename() {
   CSaveNewTextureDialog* prompt = peers_.SaveNewTexturePrompt();
   if (!prompt || !prompt->Field()) return 0;
   const std::string typed = prompt->Field()->GetText();
-  if (typed.empty()) {
+  // Spaces alone name nothing: the well would show no name at all.
+  if (typed.find_first_not_of(" \t") == std::string::npos) {
     QuorlBeep_();
     prompt->SetInfoText(CSaveNewTextureDialog::kInfoNameNeeded);
     return 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,39 @@ TEST_F(EditField, NumbersAndTextsReadBack) {
   EXPECT_DOUBLE_EQ(field->GetNumber(), -1000.0);
   field->SetText(std::string(300, '7').c_str());
   EXPECT_EQ(std::string(field->GetText()).size(), 255u) << "the buffer holds 255 characters";
+}
+
+// A text with no number in it reads as no number (NaN), as "nan" does, so that every field that
+// refuses "nan" refuses a sign typed alone too; a number followed by more is read up to it, and an
+// empty field still reads 0.
+TEST_F(EditField, ASignOrPointAloneIsNoNumber) {
+  struct Read {
+    const char* text;
+    double number;  // NaN: no number
+    bool holdsNumber;
+  };
+  const double none = std::nan("");
+  for (const Read& r :
+       {Read{"-", none, false}, Read{"+", none, false}, Read{".", none, false}, Read{"-.", none, false},
+        Read{"e", none, false}, Read{"-e.3", none, false}, Read{" ", none, false}, Read{"nan", none, true},
+        Read{"", 0.0, true}, Read{"-5", -5.0, true}, Read{"5-", 5.0, true}, Read{"-.5", -0.5, true},
+        Read{"1e3", 1000.0, true}}) {
+    field->SetText(r.text);
+    const double read = field->GetNumber();
+    if (std::isnan(r.number))
+      EXPECT_TRUE(std::isnan(read)) << '"' << r.text << "\" read " << read;
+    else
+      EXPECT_EQ(read, r.number) << '"' << r.text << '"';
+    EXPECT_EQ(field->HoldsNumber(), r.holdsNumber) << '"' << r.text << '"';
+  }
+  // An arrow steps a sign alone from 0, as it steps an empty field; a clamp waits for a number.
+  field->SetFlags(CEditField::kNumeric | CEditField::kClamp);
+  field->SetRange(-10, 10);
+  field->SetText("-");
+  field->ClampToRange('-');
+  EXPECT_STREQ(field->GetText(), "-") << "a sign on its way to a negative number is left as typed";
+  field->StepValue(true, 1);
+  EXPECT_STREQ(field->GetText(), "1");
 }
 
 TEST_F(EditField, TypingFiltersAndReportsToTheOwner) {

@@ -130,6 +130,20 @@ TEST_F(TextEditPopup, EnterSendsOneMessageTabTwoEscNone) {
   }
 }
 
+// A sign or a point typed alone over the value is no number: Return sends the value as it was,
+// not 0.
+TEST_F(TextEditPopup, ASignAloneIsNotTakenAndReturnSendsTheValueBefore) {
+  for (const char* typed : {"-", "."}) {
+    owner.messages.clear();
+    Open(40.0);
+    script.Key(typed[0] == '-' ? 0xBD : 0xBE, uint32_t(typed[0])).Key(kVkReturn, 13);
+    Run();
+    const std::vector<CElementMessage> sent = Sent(owner);
+    ASSERT_EQ(sent.size(), 1u) << typed;
+    EXPECT_EQ(sent[0].point1, (QPoint{40, 40})) << typed;
+  }
+}
+
 TEST_F(TextEditPopup, ReopeningSendsTheOpenValueToItsOwnElement) {
   auto* other = new CElement("specular value", 'e', {100, 120, 160, 140});
   owner.Root()->AddDescendent(other);

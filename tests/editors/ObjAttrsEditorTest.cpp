@@ -470,6 +470,72 @@ TEST_F(ObjAttrsEditorTest, LockAndOffsetAppliedTogetherBothTakeEffect) {
   }
 }
 
+// What the fields cannot take is not taken: a sign or a point typed alone is no number (it used
+// to read as 0 and sink the ball into the ground), and a size of 0 makes no object. Left by Tab
+// the field shows its value again with a beep; with "ok" straight away the object keeps its place
+// and size.
+TEST_F(ObjAttrsEditorTest, ASignAloneOrASizeOfNothingIsNotTaken) {
+  constexpr int32_t kOffsetY = 5, kSizeX = 10;
+  struct Case {
+    const char* what;
+    int32_t field;
+    const char* typed;
+    bool leave;  // Tab before "ok"
+  };
+  const Case cases[] = {{"a minus sign, then ok", kOffsetY, "-", false},
+                        {"a minus sign, left", kOffsetY, "-", true},
+                        {"a point, left", kOffsetY, ".", true},
+                        {"a size of 0, left", kSizeX, "0", true},
+                        {"a size of 0, then ok", kSizeX, "0", false}};
+  for (const Case& c : cases) {
+    EditorProgram program;
+    std::string before, shown;
+    int32_t beeps = -1;
+    C3dVector at(-1, -1, -1), size(-1, -1, -1);
+    program.RunEditors(
+        [&](CDocWindow& w) {
+          w.Selection().Clear();
+          C3dObject* ball = AttrSphere(w, C3dVector(0, 2, 0), "Ball");
+          program.appl.Controller().DoCommand(MakeFourCC("attr"));
+          auto* editor =
+              dynamic_cast<CObjAttrsEditor*>(program.appl.Controller().Canvas(kWordObjAttrsEditor));
+          ASSERT_NE(editor, nullptr);
+          CScriptDriver s = program.Script();
+          s.Then([&, editor](CConsole&) {
+            before = AttrFieldText(*editor, c.field);
+            CEditField* f = editor->Fields().Field(c.field);
+            ASSERT_NE(f, nullptr);
+            f->Focus(true);
+            f->SetSelection(0, CEditField::kSelectAll);
+            beeps = program.headless->Beeps();
+          });
+          for (const char* k = c.typed; *k; ++k)
+            s.WaitMs(5).Key(*k == '.' ? 0xBE : *k == '-' ? 0xBD : int32_t(*k), uint32_t(*k));
+          s.WaitMs(20);
+          if (c.leave) s.Key(kVkTab, '\t').WaitMs(20);
+          s.Then([&, editor](CConsole&) {
+             shown = AttrFieldText(*editor, c.field);
+             beeps = program.headless->Beeps() - beeps;
+           })
+              .PressAt(*editor, "ok")
+              .Release()
+              .WaitMs(60)
+              .Then([&, ball](CConsole&) {
+                at = AttrWorldAt(ball);
+                ball->GetSize(size);
+              });
+        },
+        1200);
+    ASSERT_EQ(program.runResult, 0) << c.what;
+    if (c.leave) {
+      EXPECT_EQ(shown, before) << c.what;
+      EXPECT_EQ(beeps, 1) << c.what;
+    }
+    EXPECT_NEAR(at.y, 2.0, 1e-9) << c.what;
+    EXPECT_NEAR(size.x, 2.0, 1e-9) << c.what;
+  }
+}
+
 // On a path of three knots: the parent chosen from the menu, the constraint switched on, 120
 // typed as the position: the field shows 100.0 with a beep and "ok" puts the ball at the last knot.
 TEST_F(ObjAttrsEditorTest, APathPositionOverAHundredIsHeldAtTheLastKnot) {

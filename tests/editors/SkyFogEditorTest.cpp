@@ -16,6 +16,8 @@
 #include "materials/C3dTexture.h"
 #include "palettes/CSkyFogPalette.h"
 #include "palettes/SkySettingsEqual.h"
+#include "quorl/CCanvasResources.h"
+#include "quorl/CFoStyle.h"
 #include "quorl/CImElement.h"
 #include "quorl/CMessageBox.h"
 #include "render/sky/C3dBaseSky.h"
@@ -647,3 +649,26 @@ TEST(SkyFogEditor, AChipColourEditsItsLayersColourMap) {
 }
 
 }  // namespace
+
+// The editor's check that turns the sun with the camera is named as the palette's Options menu
+// (and the README) name it, and its caption fits the box it is drawn in.
+TEST(SkyFogEditorWords, TheSunCheckIsNamedAsThePalettesMenuItemAndFitsItsBox) {
+  CCanvasResources palette, editor;
+  ASSERT_EQ(palette.Load(std::string(TARNVALE_DATA_DIR) + "/skyfogpalette.dat"), 0);
+  ASSERT_EQ(editor.Load(std::string(TARNVALE_DATA_DIR) + "/editskyfog.dat"), 0);
+  std::string menuName;
+  for (const auto& [number, menu] : palette.Menus())
+    for (const CMenuItemRes& item : menu.items)
+      if (item.command == MakeFourCC("lsun")) menuName = item.caption;
+  ASSERT_FALSE(menuName.empty()) << "the palette's menu has no item for the sun following the camera";
+  const CCanvasRes* canvas = editor.Canvas(CSkyFogEditor::kCanvasName);
+  ASSERT_NE(canvas, nullptr);
+  const CElementRes* caption = nullptr;
+  for (const CElementRes& e : canvas->elements)
+    if (e.name == "link to view check caption") caption = &e;
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->text, menuName);
+  CFoStyle style;
+  ASSERT_EQ(style.SetupFromRes(editor, caption->style), 0);
+  EXPECT_LE(style.Bounds(caption->text).Width(), caption->rect.Width()) << caption->text;
+}

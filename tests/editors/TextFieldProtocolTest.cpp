@@ -2,6 +2,7 @@
 // clicks, Enter and Esc left to the buttons, arrow steps, change notices and the pointer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,68 @@ TEST(TextFieldNotices, FollowTheSetsOptions) {
     EXPECT_EQ(last.word0, c.word0) << c.what << ": an empty field";
     EXPECT_EQ(lastValue, c.lastValue) << c.what;
     EXPECT_EQ(typedValue, c.options & CTextFieldSet::kKeepNoValue ? -1.0 : 7.0) << c.what;
+  }
+}
+
+// A number field holding no number (a sign or a point typed alone) is not taken: no notice
+// goes while it is typed, so the dialog keeps its number; leaving the field shows the last text
+// that was taken (the dialog's or a typed one) again, with a beep, and notices that.
+TEST(TextFieldNotices, TextWithoutANumberIsNotTakenAndLeavingShowsTheLastNumberAgain) {
+  struct Case {
+    const char* what;
+    const char* typedFirst;  // typed over the shown "12" before the text without a number
+    const char* noNumber;
+    const char* shownAfter;
+  };
+  const Case cases[] = {{"a minus sign over the shown number", "", "-", "12"},
+                        {"a point after a typed number", "3", ".", "3"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> typedTexts;
+    size_t noticesBefore = 0, noticesWhileTyped = 99;
+    double valueWhileTyped = -1, valueLeft = -1;
+    std::string shown;
+    intptr_t leftWord = -1;
+    int32_t beeps = -1;
+    EditorProgram program;
+    program.RunEditors(
+        [&](CDocWindow&) {
+          auto d = std::make_shared<FieldsDialog>(program.appl.Controller().Function(),
+                                                  CTextFieldSet::kNotify | CTextFieldSet::kNotifyLeave);
+          d->BringUpModal(false);
+          d->Field(0)->SetText("12");
+          d->Field(0)->Focus(true);
+          d->Field(0)->SetSelection(0, CEditField::kSelectAll);
+          d->set.SetLastValue(12);
+          CScriptDriver s = program.Script();
+          for (const char* k = c.typedFirst; *k; ++k) s.Key(int32_t(*k), uint32_t(*k)).WaitMs(10);
+          s.WaitMs(20).Then([&, d](CConsole&) {
+            noticesBefore = d->seen.size();
+            beeps = program.headless->Beeps();
+            // Pasted or typed, the text arrives as the field's control takes it.
+            d->Field(0)->SetSelection(0, CEditField::kSelectAll);
+          });
+          for (const char* k = c.noNumber; *k; ++k) s.Key(*k == '.' ? 0xBE : 0xBD, uint32_t(*k)).WaitMs(10);
+          s.WaitMs(10).Then([&, d](CConsole&) {
+            noticesWhileTyped = d->seen.size() - noticesBefore;
+            valueWhileTyped = d->set.LastValue();
+          });
+          s.Key(kVkTab, '\t').WaitMs(20).Then([&, d](CConsole&) {
+            shown = d->Field(0)->GetText();
+            valueLeft = d->set.LastValue();
+            beeps = program.headless->Beeps() - beeps;
+            for (const FieldsDialog::Seen& seen : d->seen)
+              if (seen.name == "first") leftWord = seen.word0;
+            d->EndModal();
+          });
+        },
+        400);
+    const double typedFirst = *c.typedFirst ? std::atof(c.typedFirst) : 12.0;
+    EXPECT_EQ(noticesWhileTyped, 0u) << c.what;
+    EXPECT_EQ(valueWhileTyped, typedFirst) << c.what;
+    EXPECT_EQ(shown, c.shownAfter) << c.what;
+    EXPECT_EQ(valueLeft, typedFirst) << c.what;
+    EXPECT_EQ(beeps, 1) << c.what;
+    EXPECT_EQ(leftWord, 1) << c.what << ": the left field's notice says it holds text";
   }
 }
 

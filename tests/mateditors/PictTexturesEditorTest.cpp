@@ -286,7 +286,7 @@ TEST_F(PictTexturesTest, DeletingTheCurrentPictureLeavesNoneUntilTheWellsAreRefi
   EXPECT_TRUE(done);
 }
 
-TEST_F(PictTexturesTest, RenamingRefusesAnEmptyNameAndKeepsThePromptUp) {
+TEST_F(PictTexturesTest, RenamingRefusesAnEmptyOrBlankNameAndKeepsThePromptUp) {
   bool done = false;
   RunWithWindow([&](CDocWindow&) {
     AddPictures(2);
@@ -303,12 +303,16 @@ TEST_F(PictTexturesTest, RenamingRefusesAnEmptyNameAndKeepsThePromptUp) {
     auto* infoText = dynamic_cast<CTxElement*>(info);
     ASSERT_NE(infoText, nullptr);
     EXPECT_NE(infoText->ShownText().find("31 characters"), std::string::npos) << infoText->ShownText();
-    prompt->Field()->SetText("");
-    const int32_t beeps = Beeps();
-    Use("save ok", "save new texture");
-    EXPECT_EQ(Beeps(), beeps + 1);
-    EXPECT_TRUE(prompt->Visible());
-    EXPECT_NE(infoText->ShownText().find("needs a name"), std::string::npos) << infoText->ShownText();
+    // A name of nothing but spaces is no name either: it would show as an empty well.
+    for (const char* none : {"", "   "}) {
+      prompt->Field()->SetText(none);
+      const int32_t beeps = Beeps();
+      Use("save ok", "save new texture");
+      EXPECT_EQ(Beeps(), beeps + 1) << '"' << none << '"';
+      EXPECT_TRUE(prompt->Visible()) << '"' << none << '"';
+      EXPECT_NE(infoText->ShownText().find("needs a name"), std::string::npos) << infoText->ShownText();
+      EXPECT_STRNE(editor->GetCurrentPicture()->Name(), none);
+    }
     prompt->Field()->SetText("Gravel");
     Use("save ok", "save new texture");
     EXPECT_FALSE(prompt->Visible());
@@ -466,10 +470,11 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
       const char* expected;
     };
     const Case cases[] = {
-        // Undo takes the picture back from the selection; new objects keep getting it.
+        // OK puts a plain material carrying the picture in place of the selection's whole
+        // material; Undo takes it back from the selection, new objects keep getting it.
         {ok,
-         "Use the current picture; from the Objects menu: put it on the selection and new "
-         "objects (Ctrl+Z undoes the selection only)"},
+         "Replace the selection's and new objects' material with a plain one carrying the picture "
+         "(Ctrl+Z restores the selection only)"},
         // Fills, pastes and inverts act on the pictures at once: Cancel does
         // not take them back, and says so.
         {cancel, "Close without choosing a picture: no material changes; edits to the pictures stay"},
@@ -500,8 +505,8 @@ TEST_F(PictTexturesTest, OkHelpLineSaysWhatOkDoesForWhoeverOpenedIt) {
       {"edit light", "Use the current picture as the light's gel"},
       {"terrain editor", "Make the terrain's heights from the current picture's greys"},
       {nullptr,
-       "Use the current picture; from the Objects menu: put it on the selection and new "
-       "objects (Ctrl+Z undoes the selection only)"},
+       "Replace the selection's and new objects' material with a plain one carrying the picture "
+       "(Ctrl+Z restores the selection only)"},
   };
   bool done = false;
   RunWithWindow([&](CDocWindow&) {

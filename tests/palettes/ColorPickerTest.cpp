@@ -166,6 +166,8 @@ TEST(ColorPicker, TypedValuesAreHeldTo0To255AndTheFieldRewritten) {
       {"in range", "200", 200, "200"},
       {"above", "300", 255, "255"},
       {"negative", "-5", 0, "0"},
+      // A sign alone is no number yet: the value stays, the field as typed.
+      {"a minus sign alone", "-", 0x33, "-"},
       // Digits typed on after the field was held to 255 keep it there, not start a new number.
       {"typed on past 255", "45678", 255, "255"},
       {"ten nines", "9999999999", 255, "255"},

@@ -74,10 +74,13 @@ TEST_F(TimeEditorTest, TypedValuesStayAsTypedAndAreHeldToTheirFieldsBoundsWhenLe
       {"59 minutes", CTimeEditor::kCurMinute, "59", "59", false},
       {"60 seconds", CTimeEditor::kCurSecond, "60", "59", true},
       {"a negative minute", CTimeEditor::kCurMinute, "-1", "00", true},
+      // A sign alone is no number: not taken, and shown as it was once left.
+      {"a minus sign alone as the minute", CTimeEditor::kCurMinute, "-", "00", true},
       {"a rate of 0", CTimeEditor::kFps, "0", "1", true},
       {"a rate of 1000", CTimeEditor::kFps, "1000", "999", true},
       // On its way "1e3" is beyond the rates; it must not be rewritten for "08" to replace.
       {"a rate of 1e308", CTimeEditor::kFps, "1e308", "999", true},
+      {"a minus sign alone as the rate", CTimeEditor::kFps, "-", "999", true},
       {"100 hours of duration", CTimeEditor::kDurHour, "100", "99", true},
       {"a frame number past the last", CTimeEditor::kDurNumber, "100000", "99999", true},
   };

@@ -98,6 +98,21 @@ void CTimeEditor::TakeFieldValue(const char* name) {
   for (int32_t i = 0; i < kFieldCount && name; ++i)
     if (std::strcmp(name, kFieldNames[i]) == 0) index = i;
   if (index < 0) return;
+  auto partOf = [](TimeRecord& r, int32_t part) -> int32_t& {
+    return part == 0 ? r.hours : part == 1 ? r.minutes : part == 2 ? r.seconds : r.frames;
+  };
+  // Text without a number (a sign alone) is not taken: leaving the field shows its value again.
+  if (std::isnan(enteredValue_)) {
+    heldField_ = index;
+    if (index == kFps)
+      heldValue_ = frameRate_;
+    else if (index == kCurNumber || index == kDurNumber)
+      heldValue_ = (index == kCurNumber ? ModeRecord() : duration_).number;
+    else
+      heldValue_ =
+          index < kCurNumber ? partOf(ModeRecord(), index - kCurHour) : partOf(duration_, index - kDurHour);
+    return;
+  }
   // The field's bounds: hours, minutes, seconds, frames and frame numbers, the frame rate.
   double low = 0, high = 0;
   switch (index) {
@@ -129,9 +144,6 @@ void CTimeEditor::TakeFieldValue(const char* name) {
   const bool corrected = v < low || v > high;
   if (corrected) v = std::clamp(std::trunc(v), low, high);
   const int32_t whole = int32_t(v);
-  auto partOf = [](TimeRecord& r, int32_t part) -> int32_t& {
-    return part == 0 ? r.hours : part == 1 ? r.minutes : part == 2 ? r.seconds : r.frames;
-  };
   switch (index) {
     case kCurHour:
     case kCurMinute:
