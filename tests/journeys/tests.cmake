@@ -3,7 +3,7 @@
 # one ctest entry (tarnvale_add_journey below), skipped where Xvfb is missing.
 find_package(X11 REQUIRED)
 find_package(ZLIB REQUIRED)
-target_link_libraries(test_journeys PRIVATE X11::X11 X11::Xext X11::Xtst ZLIB::ZLIB)
+target_link_libraries(test_journeys PRIVATE X11::X11 X11::Xext X11::Xtst X11::Xfixes ZLIB::ZLIB)
 # A sanitized program runs several times slower: every wait's deadline grows at least by the same
 # factor as the entries' hang guard (its still spells by the pace the journey measures).
 set(journey_wait_scale 1)
@@ -153,6 +153,7 @@ tarnvale_add_journey(play_step_keys ATimeSetByKeysOrTypedShowsTheSceneAtThatTime
 # terrain editor's Erode as a click and a held press.
 tarnvale_add_journey(large_document ADocumentWiderThanTheScreenStillShowsItsScene)
 tarnvale_add_journey(large_document_tabs ALargeDocumentsPaletteTabsStayBelowTheMenuBarAndAnswer)
+tarnvale_add_journey(large_document_busy MakingAVeryLargeDocumentShowsTheBusyPointerUntilItIsMade)
 tarnvale_add_journey(terrain_erode ErodeShowsOnAClickAndAHeldPressKeepsTheSurface)
 # Keys and help lines: a number on its way stays as typed until its field is left; a colour
 # swatch's help line names the colour picker's Alt+click.
