@@ -623,10 +623,8 @@ TEST(DocSetupDialog, TextThatIsNoNumberIsNotTakenAndOkSaysWhatItHeld) {
     bool beeps;
   };
   const Row rows[] = {
-      {"a path's -e.3", false, "-e.3", {480, 360}, true},
-      {"a sign alone", false, "-", {480, 360}, true},
-      {"the width emptied", true, "", {480, 360}, true},
-      {"0 is held to 1", false, "0", {1, 1}, true},
+      {"a path's -e.3", false, "-e.3", {480, 360}, true}, {"a sign alone", false, "-", {480, 360}, true},
+      {"the width emptied", true, "", {480, 360}, true},  {"0 is held to 1", false, "0", {1, 1}, true},
       {"640 is taken", false, "640", {640, 480}, false},
   };
   for (const Row& row : rows) {
