@@ -83,6 +83,7 @@ tarnvale_add_journey(picture_rename ThePictureRenamePromptClosesEveryWayAndOnlyI
 # Preset files: what looking at the libraries writes, and failures that name their file.
 tarnvale_add_journey(preset_files LookingAtPresetCategoriesCopiesNothingAndAnUnreadableOwnFileLeavesTheShippedOnesShown)
 tarnvale_add_journey(preset_files_unread TheTimeRoomAndTheSkyPresetsNameTheUsersFileTheyCannotRead)
+tarnvale_add_journey(preset_import_refused AMaterialImportThatIsRefusedLeavesThePreviewRendered)
 tarnvale_add_journey(unreachable_files TheFileDialogTellsALinkLoopAndAPartMissingFromADocument)
 tarnvale_add_journey(faulting_plugin AFaultingPlugInIsNamedOnceAndRenderToDiskGoesOnWithTheOthers)
 # The control palette's render options: the tick on the document's own choice, each choice doing
