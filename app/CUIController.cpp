@@ -6,6 +6,7 @@
 #include "app/CPaletteCanvas.h"
 #include "app/CShellPeers.h"
 #include "files/CPrefsFile.h"
+#include "quorl/CBusyPointer.h"
 #include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CWinAppl.h"
@@ -256,6 +257,8 @@ void CUIController::UpdateMenuCommands() {
 
 int32_t CUIController::NewDocument(QPoint documentSize, QPoint renderSize, int32_t renderOption,
                                    int32_t optionValue) {
+  // A large document's pictures take seconds to make and lay out: the pointer says so meanwhile.
+  CBusyPointer busy;
   const Factory& make = factories_[kWordDocWindow];
   if (!make || !table_) return kResultOutOfMemory;
   std::unique_ptr<CPaletteCanvas> made = make(function_, Environment(3));

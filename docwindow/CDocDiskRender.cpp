@@ -50,9 +50,7 @@ int32_t CDocDiskRender::Render(QPoint size, bool rotate, int32_t resolution) {
   if (size.x <= 0 || size.y <= 0) return kResultNotHandled;
   // The export dialog takes sides up to 65535; the render is held to a document's largest size,
   // and a larger picture is said to be too large rather than failing without a reason.
-  if (size.x > CDocSettings::kMaxSide || size.y > CDocSettings::kMaxSide ||
-      int64_t(size.x) * size.y > CDocSettings::kMaxPixels)
-    return kResultTooLarge;
+  if (!CDocSettings::RenderSizeFits(size.x, size.y)) return kResultTooLarge;
   const QPoint output = rotate ? QPoint{size.y, size.x} : size;
   std::vector<uint32_t> rows;
   try {

@@ -14,6 +14,7 @@
 #include "objects/C3dPlane.h"
 #include "objects/C3dSunLight.h"
 #include "quorl/CAppl.h"
+#include "quorl/CBusyPointer.h"
 #include "quorl/CIxText.h"
 #include "quorl/CProgress.h"
 #include "quorl/CResourceEnv.h"
@@ -379,6 +380,8 @@ void CDocWindow::RecordSizes(QPoint documentSize, QPoint renderSize) {
 }
 
 int32_t CDocWindow::SetDocumentSize(QPoint documentSize, QPoint renderSize, PaletteFraming framing) {
+  // A large size's pictures take seconds to make and frame: the pointer says so meanwhile.
+  CBusyPointer busy;
   zoomLevel_ = 0;
   displayMode_ &= ~kRenderUnderWire;
   if (patch_) patch_->Hide();

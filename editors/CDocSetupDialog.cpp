@@ -1,7 +1,9 @@
 #include "editors/CDocSetupDialog.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editors/CEditorPeers.h"
 #include "app/ButtonBehaviours.h"
@@ -11,6 +13,7 @@
 #include "app/ElementForwarders.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
+#include "app/widgets/TypedNumber.h"
 #include "quorl/CEditControl.h"
 #include "docwindow/AntiAliasingCodes.h"
 #include "docwindow/CDocumentView.h"
@@ -180,7 +183,54 @@ void CDocSetupDialog::ApplyPreset(const char* presetName, bool show) {
   if (show) ShowValues(true, index >= 0, false);
 }
 
+CEditField* CDocSetupDialog::FieldNamed(const char* name) const {
+  CElement* element = nullptr;
+  FindByName(name ? name : "", &element);
+  return ElementEditField(element);
+}
+
+bool CDocSetupDialog::TakenValue(const char* name, double& value) const {
+  if (DocSetupNameIs(name, kDocSetupWidthField))
+    value = width_;
+  else if (DocSetupNameIs(name, kDocSetupHeightField))
+    value = height_;
+  else if (DocSetupNameIs(name, kDocSetupAspectXField))
+    value = aspectX_;
+  else if (DocSetupNameIs(name, kDocSetupAspectYField))
+    value = aspectY_;
+  else
+    return false;
+  return true;
+}
+
+void CDocSetupDialog::ShowHeldAtOk() {
+  for (const char* name : kDocSetupFieldNames) {
+    CEditField* field = FieldNamed(name);
+    double taken = 0;
+    if (!field || !FieldHasFocus(field) || !TakenValue(name, taken)) continue;
+    // Sizes take the whole part of what is typed, aspects the number itself.
+    const bool size = DocSetupNameIs(name, kDocSetupWidthField) || DocSetupNameIs(name, kDocSetupHeightField);
+    const std::string text = field->GetText();
+    const double typed = field->GetNumber();
+    if (!ReadsAsNumber(text) || (size ? std::trunc(typed) != taken : float(typed) != float(taken))) {
+      ShowField(name, taken, true);
+      QuorlBeep_();
+    }
+    return;
+  }
+}
+
 void CDocSetupDialog::StoreTypedValue(const char* name, bool left) {
+  // Text that is no number ("-e.3" of a path typed ahead, a sign alone, nothing) is not taken:
+  // once its field is left it shows the value it stands for again, with a beep.
+  if (CEditField* field = FieldNamed(name); field && !ReadsAsNumber(field->GetText())) {
+    double taken = 0;
+    if (left && TakenValue(name, taken)) {
+      ShowField(name, taken, true);
+      QuorlBeep_();
+    }
+    return;
+  }
   const double value = fields_.LastValue();
   bool clamped = false;
   const bool widthTyped = DocSetupNameIs(name, kDocSetupWidthField),
@@ -424,6 +474,8 @@ int32_t CDocSetupDialog::HandleElementMessage(CElementMessage& message) {
   } else if (message.NameIs("cancel")) {
     EndModal();
   } else if (message.NameIs("ok")) {
+    // The field being typed in shows what "ok" takes from it, as when it is left.
+    ShowHeldAtOk();
     return Confirm();
   } else {
     return CPaletteCanvas::HandleElementMessage(message);

@@ -12,6 +12,7 @@
 #include "editors/DocSetupSizes.h"
 
 class CDocumentView;
+class CEditField;
 class CEditorPeers;
 class CTxElement;
 class CUIController;
@@ -89,6 +90,12 @@ class CDocSetupDialog : public CPaletteCanvas {
   void Highlight(int32_t index, bool on);
   void ChooseResolution(int32_t index);
   void ShowField(const char* name, double value, bool selectAll);
+  CEditField* FieldNamed(const char* name) const;
+  // The value a field's name stands for (width, height, an aspect): false for another name.
+  bool TakenValue(const char* name, double& value) const;
+  // "ok": the focused field, when its text is no number or beyond what was taken from it, shows
+  // the value taken, with a beep.
+  void ShowHeldAtOk();
   void ShowCheck(const char* name, bool on);
   void ShowDocTitle(const char* title);
   void ToggleAntiAlias();

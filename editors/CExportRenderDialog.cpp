@@ -10,6 +10,7 @@
 #include "app/ElementBinding.h"
 #include "app/widgets/CEditField.h"
 #include "docwindow/CDocumentView.h"
+#include "files/documents/CDocSettings.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "quorl/CAppl.h"
 #include "quorl/CIxText.h"
@@ -64,7 +65,7 @@ CExportRenderDialog::~CExportRenderDialog() { fields_.DeleteAll(); }
 int32_t CExportRenderDialog::SetupFromResource(CResourceEnv* env) {
   if (int32_t err = fields_.StartDialog(*this, env, kCanvasName)) return err;
   if (int32_t err = BindElement(this, kRotateCheck, CheckButtonDown, nullptr, nullptr)) return err;
-  for (const char* name : {"doc title", "info text 1", "info text 2"})
+  for (const char* name : {"doc title", "info text 1", "info text 2", kLimitText})
     if (!Text(name)) return kResultNotFound;
   for (const char* name : kExportFieldNames)
     if (int32_t err = fields_.CreateNumeric(this, name)) return err;
@@ -123,7 +124,15 @@ void CExportRenderDialog::ShowMemory() {
   const MemoryText memory = FormatMemory(bytes_);
   SetInfoText(MakeFourCC("inf2"),
               (OwnText(element, 0) + memory.number + OwnText(element, memory.unit)).c_str());
+  // The largest picture a render makes, said before any render: the rule, or that the size is
+  // beyond it.
+  if (CTxElement* limit = Text(kLimitText)) {
+    SetElementText(limit, OwnText(limit, Fits() ? 0 : 1).c_str(), false, CFoStyle::kCentre);
+    limit->TxChanged();
+  }
 }
+
+bool CExportRenderDialog::Fits() const { return CDocSettings::RenderSizeFits(width_, height_); }
 
 void CExportRenderDialog::SetInfoText(FourCC which, const char* text) {
   const char* name = which == MakeFourCC("titl")   ? "doc title"
@@ -254,6 +263,11 @@ int32_t CExportRenderDialog::HandleElementMessage(CElementMessage& message) {
     return kResultHandled;
   }
   if (message.NameIs("ok")) {
+    // A size no render makes stays in the dialog, which says why: nothing to lose, nothing asked.
+    if (!Fits()) {
+      QuorlBeep_();
+      return kResultHandled;
+    }
     EndModal();
     const int32_t result = window_ ? window_->RenderToDisk({width_, height_}, rotate_, dpi_) : kResultOK;
     // A cancelled file dialog is the user's own answer; anything else failed and is said.

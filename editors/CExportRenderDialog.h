@@ -16,6 +16,9 @@ class CTxElement;
 class CExportRenderDialog : public CPaletteCanvas {
  public:
   static constexpr const char* kCanvasName = "export render";
+  // The line under the memory: the largest size a render makes (text 0 of its list), or that the
+  // size is beyond it (text 1).
+  static constexpr const char* kLimitText = "size limit";
   static constexpr int32_t kMaxPixels = 65535;
   static constexpr int32_t kMaxDpi = 9999;
   // Printed sizes in inches are held to this range too.
@@ -55,6 +58,8 @@ class CExportRenderDialog : public CPaletteCanvas {
   double AspectW() const { return aspectW_; }
   double AspectH() const { return aspectH_; }
   uint64_t Bytes() const { return bytes_; }
+  // Whether a render makes a picture of the size: "ok" renders only then.
+  bool Fits() const;
   CTextFieldSet& Fields() { return fields_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <filesystem>
 #include <sstream>
 
@@ -22,7 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 constexpr uint32_t kList = 0xFFFFFFFFu, kSelected = 0xFF3D6FA8u;
 constexpr uint32_t kScrollTrack = 0xFFE1E5EAu, kScrollThumb = 0xFF9AA1A8u;
-constexpr size_t kMaxName = 255;
+// What the field takes (a whole path), and what one name in it may have: the system's limits.
+constexpr size_t kMaxTyped = PATH_MAX - 1;
+constexpr size_t kMaxName = NAME_MAX;
 
 QRect DialogRect(CConsole* c) {
   const int32_t x = std::max(0, (c->Width() - CFileDialog::kWidth) / 2),
@@ -47,6 +50,18 @@ std::string Unreachable(const fs::path& shown, const std::error_code& ec) {
   return Quoted(shown) + " cannot be opened: " + ec.message() + ".";
 }
 
+// A name of the path longer than a file system takes would be cut or refused by the system in
+// words of its own: said here, with how long it is (with the ending a save added, when it did).
+// Empty when every name fits.
+std::string TooLongName(const fs::path& p, const std::string& addedEnding = {}) {
+  for (const fs::path& part : p)
+    if (part.native().size() > kMaxName)
+      return "The name is too long: a file name may have at most " + std::to_string(kMaxName) +
+             " bytes, and this one has " + std::to_string(part.native().size()) +
+             (addedEnding.empty() ? "" : " with its ending \"" + addedEnding + "\"") + ".";
+  return {};
+}
+
 bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
@@ -60,7 +75,7 @@ CFileDialog::CFileDialog(Mode mode, const std::string& folder, const std::string
       // Some callers give the ending without its dot ("lst"): the name gets it after one.
       extension_(defaultExtension.empty() || defaultExtension[0] == '.' ? defaultExtension
                                                                         : "." + defaultExtension),
-      name_(initialName.substr(0, kMaxName)),
+      name_(initialName.substr(0, kMaxTyped)),
       nameProposed_(!name_.empty()) {
   std::stringstream list(filter);
   std::string one;
@@ -245,6 +260,10 @@ int32_t CFileDialog::Accept() {
   }
   const bool folderAsked = name_.back() == '/';
   fs::path full = ResolveTyped(folder_, name_);
+  if (const std::string why = TooLongName(full); !why.empty()) {
+    Say(why);
+    return 0;
+  }
   std::error_code ec;
   const bool isFolder = fs::is_directory(full, ec);
   // A path that goes on through a file ("valley.tn3/x") names the file it ran into.
@@ -295,7 +314,14 @@ int32_t CFileDialog::Accept() {
       return 0;
     }
   } else {
-    if (!extension_.empty() && full.extension().empty()) full += extension_;
+    const bool ended = !extension_.empty() && full.extension().empty();
+    if (ended) full += extension_;
+    // The ending may make the name one too long.
+    if (const std::string why = TooLongName(full.filename(), ended ? extension_ : std::string());
+        !why.empty()) {
+      Say(why);
+      return 0;
+    }
     if (!MayUse(parent, W_OK | X_OK)) {
       Say("The folder " + Quoted(parent) + " cannot be written to: no permission.");
       return 0;
@@ -366,7 +392,12 @@ int32_t CFileDialog::Key(const CEvent& ev) {
   } else if (ev.character >= 32 && ev.character < 256 && ev.character != 127) {
     // The path takes the typed character in UTF-8, as the file system names files.
     std::string typed = nameProposed_ ? std::string() : name_;
-    if (AppendWindowsCharacter(typed, ev.character) && typed.size() <= kMaxName) name_ = typed;
+    if (AppendWindowsCharacter(typed, ev.character)) {
+      if (typed.size() <= kMaxTyped)
+        name_ = typed;
+      else
+        Say("The path is too long: at most " + std::to_string(kMaxTyped) + " bytes can be typed.");
+    }
   }
   if (ev.key == kVkUp || ev.key == kVkDown || ev.key == kVkBack || name_ != before) nameProposed_ = false;
   // Another name is another choice: a replace asked about is asked again, the message goes.

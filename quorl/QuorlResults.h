@@ -32,6 +32,10 @@ enum : int32_t {
   kResultPluginFailed = 106,        // a plug-in's process ended with a fault while it wrote
   kResultPrintCommandFailed = 107,  // the printing system's lp could not be started or ended with a failure
   kResultSceneNotPresets = 108,     // a scene document where a preset file was wanted
+  kResultNotMaterialPresets = 109,  // no material preset file (one of ours of another kind, or none of ours)
+  kResultNotObjectPresets = 110,    // no object preset file, likewise
+  kResultNotTexturePresets = 111,   // no texture preset file, likewise
+  kResultNotSkyPresets = 116,       // no sky preset file, likewise
   kResultPluginFaulted = 112,       // a plug-in that faulted when it was tried or run, left out
   kResultPluginTooSlow = 113,       // a plug-in that did not finish when it was tried, left out
   kResultNotAPlugin = 114,          // a library that is no plug-in of this version for this machine
@@ -46,6 +50,10 @@ enum : int32_t {
   kResultCmyk = 126,                // CMYK colour
   kResultColourModel = 127,         // another colour model than grey, RGB or palette
   kResultNoClipboardPicture = 128,  // a paste with no picture on the clipboard
+  kResultPng = 129,                 // a PNG picture (no reader takes these four; named by their first bytes)
+  kResultJpeg = 130,                // a JPEG picture
+  kResultGif = 131,                 // a GIF picture
+  kResultWebp = 132,                // a WebP picture
   kResultDiskFull = -34,            // no room left on the disk, or the user's quota is used up
   kResultIOError = -36,             // the operating system refused a read or write
   kResultBadName = -37,             // a path that may not be used (empty, or climbing out with "..")

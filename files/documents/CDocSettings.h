@@ -49,9 +49,13 @@ class CDocSettings {
   static constexpr int32_t kEntryId = 0;
   // What a new document starts with.
   static constexpr uint32_t kNewDocumentFlags = 0x23BF;
-  // Picture sizes read from a file are taken only within these limits.
+  // Picture sizes read from a file are taken only within these limits, and renders (to disk too)
+  // are held to them.
   static constexpr int32_t kMaxSide = 16384;
   static constexpr int64_t kMaxPixels = 100000000;
+  static constexpr bool RenderSizeFits(int64_t width, int64_t height) {
+    return width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+  }
   // The resume state that starts the passes over: block size 16, everything else 0.
   static constexpr int32_t kRestartBlock = 16;
   // The clock's time scale (document seconds per clock second, what a stretch changes) rides in

@@ -4,6 +4,8 @@
 #include "files/pictures/CImageFile.h"
 #include "files/pictures/CImageFormatReader.h"
 #include "files/pictures/ImageFormatEntry.h"
+#include "files/pictures/OtherPictureKinds.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 
@@ -14,25 +16,30 @@ FourCC FormatOfType(int32_t type) { return type == kPicturePsd ? MakeFourCC("8BP
 }  // namespace
 
 int32_t ReadImageFile(const CFileSp& spec, int32_t type, std::unique_ptr<CImage>& picture) {
+  int32_t err = kResultNotAPicture;
   if (type == kPictureBmp) {
     CImageFile file(spec);
-    return file.ReadBMP(picture);
+    err = file.ReadBMP(picture);
+  } else if (type == kPicturePsd || type == kPictureTiff) {
+    CImageFile registration;  // makes sure the format table is filled
+    CImageFormatReader reader(kRowsPerRead);
+    err = reader.Open(spec);
+    if (!err) err = reader.Read(picture);
   }
-  if (type != kPicturePsd && type != kPictureTiff) return kResultNotAPicture;
-  CImageFile registration;  // makes sure the format table is filled
-  CImageFormatReader reader(kRowsPerRead);
-  int32_t err = reader.Open(spec);
-  return err ? err : reader.Read(picture);
+  // A picture no reader takes is named by what it is (a PNG called ".bmp", a JPEG).
+  return err == kResultNotAPicture ? PictureKindNotRead(spec) : err;
 }
 
 int32_t ReadImageMemory(const uint8_t* data, uint64_t size, int32_t type, std::unique_ptr<CImage>& picture) {
+  int32_t err = kResultNotAPicture;
   if (type == kPictureBmp) {
     CBmpReader reader(data, size);
-    return reader.Read(picture);
+    err = reader.Read(picture);
+  } else if (type == kPicturePsd || type == kPictureTiff) {
+    CImageFile registration;
+    CImageFormatReader reader(kRowsPerRead);
+    err = reader.OpenMemory(FormatOfType(type), data, size);
+    if (!err) err = reader.Read(picture);
   }
-  if (type != kPicturePsd && type != kPictureTiff) return kResultNotAPicture;
-  CImageFile registration;
-  CImageFormatReader reader(kRowsPerRead);
-  int32_t err = reader.OpenMemory(FormatOfType(type), data, size);
-  return err ? err : reader.Read(picture);
+  return err == kResultNotAPicture ? PictureKindNotRead(data, size_t(size)) : err;
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -65,10 +66,13 @@ std::string CheckPluginElf(int fd) {
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return "not a plain file";
   const uint64_t size = uint64_t(st.st_size);
   Elf64_Ehdr header{};
-  if (size < sizeof header || !ReadAt(fd, &header, sizeof header, 0)) return "too short for an ELF header";
+  // A short file is an ELF file cut short only when what it holds begins as one: a few bytes of
+  // text under a plug-in's name are no plug-in at all.
+  const size_t present = size < sizeof header ? size_t(size) : sizeof header;
+  if (present > 0 && !ReadAt(fd, &header, present, 0)) return "too short for an ELF header";
   const unsigned char* id = header.e_ident;
-  if (id[EI_MAG0] != ELFMAG0 || id[EI_MAG1] != ELFMAG1 || id[EI_MAG2] != ELFMAG2 || id[EI_MAG3] != ELFMAG3)
-    return "not an ELF file";
+  if (std::memcmp(id, ELFMAG, present < SELFMAG ? present : SELFMAG) != 0) return "not an ELF file";
+  if (present < sizeof header) return "too short for an ELF header";
   if (id[EI_CLASS] != ELFCLASS64 || id[EI_DATA] != kThisByteOrder || header.e_machine != kThisMachine)
     return "built for another machine";
   if (id[EI_VERSION] != EV_CURRENT || header.e_version != EV_CURRENT) return "of an unknown ELF version";

@@ -57,15 +57,16 @@ int32_t ReadFresh(CResourceEnv& source, CSubscriber& buffer, int32_t id,
   return element->ReadElement(&source, &buffer, id);
 }
 
-// A resource file of ours that opened as a preset file, or why it is none. A scene document holds
-// objects, materials and textures, but none as a preset with its picture and name: taken as
-// presets it gave blank, nameless ones. Any other file of ours (a picture list, another kind's
-// presets) holds no preset of the kind and is refused as a file that is none of ours; `fileType`
-// 0 takes any (an older library).
-int32_t RefuseUnlessPresets(const CResourceEnv& source, FourCC fileType) {
+// A resource file of ours that opened as a preset file of the kind, or why it is none. A scene
+// document holds objects, materials and textures, but none as a preset with its picture and name:
+// taken as presets it gave blank, nameless ones. Any other file of ours (a picture list, another
+// kind's presets) holds no preset of the kind and is refused as no preset file of the kind; an
+// older library (`anyType`) may carry any type.
+int32_t RefuseUnlessPresets(const CResourceEnv& source, int32_t kind, bool anyType = false) {
   if (!source.IsValid()) return QuorlError_(source.Error() ? source.Error() : kResultOutOfMemory);
   if (source.FileType() == SceneDocument::kFileType) return QuorlError_(kResultSceneNotPresets);
-  if (fileType && source.FileType() != fileType) return QuorlError_(kResultNotResourceFile);
+  const PresetKindNames& names = PresetKindNamesOf(kind);
+  if (!anyType && source.FileType() != names.fileType) return QuorlError_(names.notOfKind);
   return kResultOK;
 }
 
@@ -107,12 +108,18 @@ int32_t CPresetCategory::ImportFile(const std::string& path) {
   if (int32_t err = MakeWritable()) return err;
   CBusyPointer busy;
   CPresetPictureScope pictures;
-  if (kind_ == kPresetObject) return ImportObjectFile(path);
-  if (kind_ == kPresetTexture) {
+  int32_t err = kResultOK;
+  if (kind_ == kPresetObject) {
+    err = ImportObjectFile(path);
+  } else if (kind_ == kPresetTexture) {
     textureMenusStale_ = true;
-    return ImportTextureFile(path);
+    err = ImportTextureFile(path);
+  } else {
+    err = ImportMaterialFile(path);
   }
-  return ImportMaterialFile(path);
+  // A file that is neither ours nor a flat file is said to be no preset file of the kind, not
+  // "no document".
+  return err == kResultNotResourceFile ? PresetKindNamesOf(kind_).notOfKind : err;
 }
 
 int32_t CPresetCategory::ImportMaterialFile(const std::string& path) {
@@ -120,8 +127,7 @@ int32_t CPresetCategory::ImportMaterialFile(const std::string& path) {
                       PresetKindNamesOf(kPresetMaterial).fileType);
   if (!source.IsValid() && source.Error() == kResultNotResourceFile) return ImportFlatMaterials(path);
   const bool older = EndsWithNoCase(path, ".shd");
-  if (int32_t err = RefuseUnlessPresets(source, older ? 0 : PresetKindNamesOf(kPresetMaterial).fileType))
-    return err;
+  if (int32_t err = RefuseUnlessPresets(source, kPresetMaterial, older)) return err;
   const int32_t err = older ? ImportOlderMaterialLibrary(source) : CopyMaterialPresets(source);
   FinishImport();
   return err;
@@ -130,7 +136,7 @@ int32_t CPresetCategory::ImportMaterialFile(const std::string& path) {
 int32_t CPresetCategory::ImportTextureFile(const std::string& path) {
   CResourceEnv source(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
                       PresetKindNamesOf(kPresetTexture).fileType);
-  if (int32_t err = RefuseUnlessPresets(source, PresetKindNamesOf(kPresetTexture).fileType)) return err;
+  if (int32_t err = RefuseUnlessPresets(source, kPresetTexture)) return err;
   const int32_t err = CopyTexturePresets(source);
   FinishImport();
   return err;
@@ -228,7 +234,7 @@ int32_t CPresetCategory::ImportObjectFile(const std::string& path) {
   CResourceEnv source(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
                       names.fileType);
   if (!source.IsValid() && source.Error() == kResultNotResourceFile) return ImportFlatObjects(path);
-  if (int32_t err = RefuseUnlessPresets(source, names.fileType)) return err;
+  if (int32_t err = RefuseUnlessPresets(source, kPresetObject)) return err;
   const int32_t insertAt = TakeHighestMark();
   std::vector<int32_t> ids = source.ResTypeIds(names.presetType);
   int32_t err = kResultOK;

@@ -3,6 +3,7 @@
 // entry types, file type and texts that each kind's files use.
 #include <cstdint>
 
+#include "quorl/QuorlResults.h"
 #include "quorl/QuorlTypes.h"
 
 enum : int32_t { kPresetMaterial = 0, kPresetObject = 1, kPresetTexture = 2, kPresetSky = 3 };
@@ -19,6 +20,7 @@ struct PresetKindNames {
   int32_t defaultNameEntry;     // entry of the "names" list that presets of flat files take, or -1
   const char* defaultName;      // when that list cannot be read
   const char* extension;        // of category files the user names (export)
+  int32_t notOfKind;            // the error of a file to import that is no preset file of the kind
 };
 
 // The names of a kind; kinds out of range answer those of materials.

@@ -66,9 +66,14 @@ int32_t CSkyPresetsDialog::ImportFile(const std::string& path) {
   CResourceEnv source(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
                       names.fileType);
   if (!source.IsValid()) {
-    if (source.Error() == kResultNotResourceFile) return ImportFlatFile(path);
-    return QuorlError_(source.Error() ? source.Error() : kResultOutOfMemory);
+    if (source.Error() != kResultNotResourceFile)
+      return QuorlError_(source.Error() ? source.Error() : kResultOutOfMemory);
+    // Neither ours nor a flat file: no sky preset file, not "no document".
+    const int32_t err = ImportFlatFile(path);
+    return err == kResultNotResourceFile ? names.notOfKind : err;
   }
+  // A file of ours of another kind holds no sky preset: taken, it imported nothing as if it had.
+  if (source.FileType() != names.fileType) return QuorlError_(names.notOfKind);
   if (int32_t err = MakeWritable()) return err;
   CBusyPointer busy;
   const int32_t err = ImportPresets(source);

@@ -610,6 +610,52 @@ TEST(DocSetupDialog, OkQueuesTheSizeWithBothSizesAndTheOptions) {
   }
 }
 
+// Keys typed ahead into a new document's dialog (a path's "-e.3", a sign alone, the field emptied)
+// and Return at once: what is no number is not taken, so the document keeps the size the dialog
+// proposed, with a beep; a number out of range is held to it with a beep, as when its field is
+// left.
+TEST(DocSetupDialog, TextThatIsNoNumberIsNotTakenAndOkSaysWhatItHeld) {
+  struct Row {
+    const char* what;
+    bool backspace;
+    const char* typed;
+    QPoint size;
+    bool beeps;
+  };
+  const Row rows[] = {
+      {"a path's -e.3", false, "-e.3", {480, 360}, true}, {"a sign alone", false, "-", {480, 360}, true},
+      {"the width emptied", true, "", {480, 360}, true},  {"0 is held to 1", false, "0", {1, 1}, true},
+      {"640 is taken", false, "640", {640, 480}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    DocSetupProgram program;
+    std::vector<CElementMessage> sizes;
+    int32_t beeps = -1;
+    bool closed = false;
+    program.RunEditors(
+        [&](CDocWindow&) {
+          program.OpenFor(true);
+          ASSERT_TRUE(program.Dialog() && program.Dialog()->Visible());
+          const int32_t before = program.Beeps();
+          CScriptDriver s = program.Script();
+          if (row.backspace) s.Key(kVkBack, 8).WaitMs(20);
+          for (const char* c = row.typed; *c; ++c)
+            s.Key(*c == '.' ? 190 : int32_t(*c), uint32_t(*c)).WaitMs(20);
+          s.Key(kVkReturn, '\r').WaitMs(200).Then([&, before](CConsole&) {
+            sizes = program.recorder->Named("new document");
+            beeps = program.Beeps() - before;
+            closed = !program.Dialog()->Visible();
+          });
+        },
+        1000);
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].point1, row.size);
+    EXPECT_EQ(beeps > 0, row.beeps) << beeps;
+  }
+}
+
 // A size that cannot be queued: a beep, the refusal told, nothing applied, the dialog still up.
 TEST(DocSetupDialog, ASizeThatCannotBeQueuedLeavesTheDialogUpAndTheDocumentAsItWas) {
   DocSetupProgram program;

@@ -16,6 +16,7 @@
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "editors/CExportRenderDialog.h"
+#include "files/documents/CDocSettings.h"
 #include "quorl/CTxElement.h"
 
 namespace {
@@ -313,6 +314,69 @@ TEST(ExportRenderDialog, OkRendersTheTypedSizeRotationAndResolution) {
     ASSERT_EQ(begins.size(), 1u) << rotate;
     EXPECT_NE(begins[0].find("dpi 200.0"), std::string::npos) << begins[0];
     EXPECT_NE(begins[0].find(rotate ? "size 36x48" : "size 48x36"), std::string::npos) << begins[0];
+  }
+}
+
+// The dialog takes sides up to 65535, a render no more than a document's largest picture: the
+// dialog says that rule under the memory before any render, a size beyond it is said to be too
+// large there, and "ok" on it beeps and keeps the dialog up with the typed size, rendering
+// nothing and asking for no file.
+TEST(ExportRenderDialog, ASizeTooLargeToRenderIsSaidBeforeTheRenderAndOkKeepsTheDialog) {
+  struct Row {
+    const char* what;
+    double width;  // typed from 640 x 480, the height following at 4:3
+    const char* kept;
+    bool fits;
+  };
+  const Row rows[] = {
+      {"75 million pixels", 10000, "10000", true},
+      {"108 million pixels", 12000, "12000", false},
+      {"a side past 16384", 16400, "16400", false},
+      {"held to 65535 wide", 99999, "65535", false},
+  };
+  const std::string side = std::to_string(CDocSettings::kMaxSide);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ExportProgram p;
+    DocTempFolder folder;
+    const std::string plugins =
+        ExportPluginFolder(folder, std::string(TARNVALE_TEST_PLUGINS) + "/imagewriter.tni");
+    std::string limit, width;
+    bool visibleAfter = false;
+    int32_t beeps = -1;
+    size_t told = 1;
+    p.RunEditors(
+        [&](CDocWindow& w) {
+          w.SetPluginFolders({plugins});
+          CExportRenderDialog* d = p.OpenAt(w, {640, 480});
+          ASSERT_NE(d, nullptr);
+          p.Type("size x", row.width);
+          limit = p.Shown("size limit");
+          if (row.fits) {
+            d->EndModal();
+            return;
+          }
+          p.headless->QueuePath(folder.Path() + "/picture.abc");
+          const int32_t before = p.Beeps();
+          const size_t toldBefore = p.appl.Loop().Told().size();
+          CElementMessage ok(CElementMessage::kUsed, "ok", nullptr, CExportRenderDialog::kCanvasName, 0);
+          d->HandleElementMessage(ok);
+          visibleAfter = d->Visible();
+          beeps = p.Beeps() - before;
+          told = p.appl.Loop().Told().size() - toldBefore;
+          width = p.FieldTexts()[0];
+          d->EndModal();
+        },
+        300);
+    EXPECT_NE(limit.find(side + " pixels a side"), std::string::npos) << limit;
+    EXPECT_NE(limit.find("100 million"), std::string::npos) << limit;
+    EXPECT_EQ(limit.rfind("Too large", 0) == 0, !row.fits) << limit;
+    if (row.fits) continue;
+    EXPECT_TRUE(visibleAfter) << "the dialog closed";
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(told, 0u) << "a message instead of the dialog's own words";
+    EXPECT_EQ(width, row.kept);
+    EXPECT_TRUE(ExportLogLines(plugins + "/imagewriter.log", "begin").empty()) << "a render began";
   }
 }
 

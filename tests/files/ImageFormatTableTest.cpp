@@ -10,6 +10,7 @@
 #include "files/pictures/ReadImageFile.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/QuorlTempDir.h"
+#include "quorl/CResultTexts.h"
 #include "quorl/QuorlResults.h"
 
 namespace {
@@ -103,6 +104,51 @@ TEST(ImageFormatTableTest, ReadImageFileRoutesByTypeAndExtension) {
     std::unique_ptr<CImage> picture;
     EXPECT_EQ(ReadImageFile(CFileSp(dir.File("picture.tif")), type, picture), kResultNotAPicture) << type;
     EXPECT_EQ(picture, nullptr);
+  }
+}
+
+// A picture of a kind the program does not read says which kind it is, whatever its name ends
+// in; bytes of no picture kind stay "no picture of a kind it reads".
+TEST(ImageFormatTableTest, APictureOfAKindNotReadIsNamedAsThatKind) {
+  CResultTexts texts;
+  ASSERT_EQ(texts.ReadFromFolder(TARNVALE_DATA_DIR), 0);
+  auto bytes = [](std::string head) {
+    head.resize(64, '\0');
+    return std::vector<uint8_t>(head.begin(), head.end());
+  };
+  const std::vector<uint8_t> png = bytes(std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
+  const std::vector<uint8_t> jpeg = bytes("\xff\xd8\xff\xe0\x00\x10JFIF");
+  const std::vector<uint8_t> gif = bytes("GIF89a\x04\x00\x04\x00");
+  const std::vector<uint8_t> webp = bytes(std::string("RIFF\x24\x00\x00\x00WEBPVP8 ", 16));
+  const std::vector<uint8_t> text = bytes("just some words\n");
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>* content;
+    const char* kind;  // null: no picture of a kind it reads
+  } const cases[] = {
+      {"photo.bmp", &png, "a PNG picture"},   {"photo.png", &png, "a PNG picture"},
+      {"photo.tif", &jpeg, "a JPEG picture"}, {"photo.jpg", &jpeg, "a JPEG picture"},
+      {"photo.psd", &gif, "a GIF picture"},   {"photo.BMP", &webp, "a WebP picture"},
+      {"words.bmp", &text, nullptr},          {"words.tif", &text, nullptr},
+  };
+  QuorlTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    QuorlTempDir::WriteAll(path, *c.content);
+    const int32_t type = CImageFile::TypeForPath(c.name);
+    std::unique_ptr<CImage> picture;
+    const int32_t fromFile = ReadImageFile(CFileSp(path), type, picture);
+    const int32_t fromMemory = ReadImageMemory(c.content->data(), c.content->size(), type, picture);
+    EXPECT_EQ(picture, nullptr);
+    EXPECT_EQ(fromMemory, fromFile);
+    if (!c.kind) {
+      EXPECT_EQ(fromFile, kResultNotAPicture);
+      continue;
+    }
+    const std::string reason = texts.Reason(fromFile);
+    EXPECT_EQ(reason.rfind(std::string("it is ") + c.kind + ", a kind Tarnvale 3D does not read", 0), 0u)
+        << fromFile << ": " << reason;
   }
 }
 

@@ -2,8 +2,8 @@
 // with words and the program goes on answering; a symbolic link keeps the picture it names until
 // a new picture is whole, and stays a link. A large terrain rendered wide after a refused name
 // renders on until stopped. Make Movie's "Options..." for a format that has none. A picture, a
-// movie and a scene under names near the longest a file system takes; a picture whose whole path
-// is longer than a writer is given.
+// movie and a scene under names near the longest a file system takes, and names longer refused in
+// the file dialog; a picture whose whole path is longer than a writer is given.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -261,7 +261,7 @@ TEST(Journey, MakeMovieOptionsIsGreyedWithItsReasonWhenTheFormatHasNone) {
 namespace {
 
 // In a file dialog that just came up: `folder` entered by its typed path, then `name` typed on its
-// own (the field takes 255 characters) and Return.
+// own and Return.
 bool ChooseInFolder(Journey& j, const CImage& before, const std::string& folder, const std::string& name) {
   const QRect dialog = FileDialogRect(j);
   if (!j.WaitForChange(before, dialog) || !j.WaitUntilStill(dialog)) {
@@ -358,6 +358,55 @@ TEST(Journey, APictureAMovieAndASceneOfNamesNearTheLongestAreWritten) {
   std::sort(names.begin(), names.end());
   // The rendered picture goes beside the scene as the preferences ask by default.
   EXPECT_EQ(names, (std::vector<std::string>{movie + ".mp4", picture, scene + ".bmp", scene + ".tn3"}));
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+// A name longer than a file system takes, typed for a movie and for a scene (320 characters, or a
+// scene's 253 that its ending makes 257), is refused in the file dialog's red line with its
+// length: the dialog stays up and nothing is written, not a name cut short.
+TEST(Journey, ANameLongerThanAFileSystemTakesIsRefusedInTheFileDialog) {
+  Journey j("too_long_names");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QuorlTempDir folder("/tmp", "tv");
+  ASSERT_FALSE(folder.Path().empty());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  const QRect dialog = FileDialogRect(j);
+  const QRect line = QOffset(CFileDialog::MessageRect(), dialog.left, dialog.top);
+  // The red line's words for a name of `bytes`, seen; then Escape puts the dialog away.
+  const auto refusedAndLeft = [&](size_t bytes, const std::string& ending, const std::string& step) {
+    const CImage said = FileDialogMessagePicture(
+        "The name is too long: a file name may have at most 255 bytes, and this one has " +
+        std::to_string(bytes) + (ending.empty() ? "" : " with its ending \"" + ending + "\"") + ".");
+    const bool shown = j.WaitFor(line, [&](const CImage& s) { return ShowsPicture(s, said, line); });
+    j.Shot(step);
+    EXPECT_TRUE(shown) << "the file dialog does not say that the name of " << bytes << " bytes is too long";
+    const CImage up = j.Screen();
+    j.Key("Escape");
+    return shown && j.WaitForChange(up, dialog);
+  };
+
+  // Make Movie's file, its name typed without its ending.
+  ASSERT_TRUE(OpenMakeMovie(j));
+  const CImage listed = j.Screen();
+  j.Click("make movie", "set loc");
+  ASSERT_TRUE(ChooseInFolder(j, listed, folder.Path(), LongNameOf("movie", 320)));
+  ASSERT_TRUE(refusedAndLeft(320, "", "1-movie-refused"));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
+  const CImage movieUp = j.Screen();
+  j.Click("make movie", "cancel");
+  ASSERT_TRUE(WaitForDialogGone(j, "make movie", movieUp));
+
+  // File > Save As…, the scene's name typed without its ending.
+  for (const size_t typed : {size_t(320), size_t(253)}) {
+    const CImage saving = j.Screen();
+    j.Key("s", Journey::kCtrl | Journey::kShift);
+    ASSERT_TRUE(ChooseInFolder(j, saving, folder.Path(), LongNameOf("scene", typed)));
+    // Too long as typed, or once its ending is added.
+    const bool ending = typed + 4 > 255 && typed <= 255;
+    ASSERT_TRUE(refusedAndLeft(ending ? typed + 4 : typed, ending ? ".tn3" : "",
+                               "2-scene-refused-" + std::to_string(typed)));
+  }
+  EXPECT_EQ(LongNamesIn(folder.Path()), std::vector<std::string>{}) << "something was written";
   EXPECT_EQ(j.Quit(), 0);
 }
 

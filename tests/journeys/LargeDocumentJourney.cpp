@@ -157,3 +157,73 @@ TEST(Journey, ALargeDocumentsPaletteTabsStayBelowTheMenuBarAndAnswer) {
   j.Shot("2-edit-tab");
   EXPECT_EQ(j.Quit(), 0);
 }
+
+namespace {
+
+// The busy pointer: the display names its shape "watch" as it comes up, and names none of the
+// frames it then shows in turn (the shape is an animation); every other shape the program shows
+// at rest over a dialog or the view is named ("left_ptr", "xterm").
+bool BusyShape(const std::string& shape) { return shape == "watch" || shape.empty(); }
+
+}  // namespace
+
+// A document of 4000 x 32000 pixels takes long to make (its pictures are large): from the press on
+// Document Setup's OK until it is made the pointer shows the busy shape, and not after; for the
+// open document resized (File > Document Setup…) and for a new one (Ctrl+N).
+TEST(Journey, MakingAVeryLargeDocumentShowsTheBusyPointerUntilItIsMade) {
+  for (const bool fresh : {false, true}) {
+    SCOPED_TRACE(fresh ? "new" : "resized");
+    Journey j(fresh ? "large_document_busy_new" : "large_document_busy");
+    ASSERT_TRUE(j.StartAndEndSplash());
+    const CImage before = j.Screen();
+    if (fresh) {
+      // The click that ended the splash screen counts as a change: its prompt is answered first.
+      j.Key("n", Journey::kCtrl);
+      ASSERT_TRUE(j.WaitForChange(before, j.Console()) && j.WaitUntilStill());
+      // Doc Setup's face covers most of its place; the prompt, smaller, does not.
+      if (!DialogShown(j, j.Screen(), kDocSetup, 0.6)) j.Click("save changes", "dont save");
+    } else {
+      ASSERT_TRUE(j.MenuCommand("File", "Document Setup", {"Revert"}));
+    }
+    ASSERT_TRUE(WaitForDialog(j, kDocSetup, before));
+    // Its own aspect, then 4000 x 32000 rendered at a quarter of that.
+    j.Click(kDocSetup, "constrain prop");
+    TypeInto(j, kDocSetup, "doc res x", "4000");
+    j.Key("Tab");
+    TypeInto(j, kDocSetup, "doc res y", "32000");
+    j.Key("Tab");
+    j.Click(kDocSetup, "render res 0");
+    j.WaitUntilStill(j.Canvas(kDocSetup));
+    j.Shot("1-setup");
+    const QPoint ok = Journey::Centre(j.Element(kDocSetup, "ok"));
+    const QRect corner{0, 0, 1, 1};
+    j.MoveTo(ok);
+    const std::string idle = j.PointerShape();
+    ASSERT_FALSE(BusyShape(idle)) << "the pointer is \"" << idle << "\" before the press";
+    const CImage up = j.Screen();
+    j.Click(ok);
+    std::string seen;
+    const bool busy = j.WaitFor(corner, [&](const CImage&) { return BusyShape(seen = j.PointerShape()); });
+    j.Shot("2-making");
+    ASSERT_TRUE(busy) << "no busy pointer while the document is made; the pointer is \"" << seen << "\"";
+    // Until the dialog's place shows the document, the pointer stays busy but for moments
+    // (between making the pictures and drawing them): not busy, the document shows soon.
+    const QRect place = j.Canvas(kDocSetup);
+    const auto made = [&](const CImage& s) { return SameShare(s, up, place) < 0.5; };
+    bool shown = false;
+    for (int32_t spell = 0; spell < 20 && !shown; ++spell) {
+      ASSERT_TRUE(j.WaitFor(
+          place, [&](const CImage& s) { return made(s) || !BusyShape(j.PointerShape()); },
+          4 * Journey::kWaitMs))
+          << "the pointer stays busy";
+      ASSERT_TRUE(j.WaitFor(
+          place, [&](const CImage& s) { return (shown = made(s)) || BusyShape(j.PointerShape()); }, 2000))
+          << "the dialog stays on the screen with the pointer no longer busy";
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(j.WaitFor(corner, [&](const CImage&) { return !BusyShape(j.PointerShape()); }))
+        << "the pointer stays busy once the document shows";
+    j.Shot("3-made");
+    EXPECT_EQ(j.Quit(), 0);
+  }
+}

@@ -510,8 +510,8 @@ TEST(Journey, AMovieWriterThatFaultsWhenAskedForItsFormatsIsNamedAndRefusedFromT
 
 // An import the material library refuses leaves its preview as it was: the well goes on showing the
 // rendered material, and so does the add preset dialog that keeps that picture for a new preset.
-// A text file named as a material preset file is no file of ours (the flat-file road tries it
-// first); a scene document under that name is refused as one.
+// A text file named as a material preset file is refused as no material preset file (the
+// flat-file road tries it first); a scene document under that name is refused as one.
 TEST(Journey, AMaterialImportThatIsRefusedLeavesThePreviewRendered) {
   Journey j("preset_import_refused");
   ASSERT_TRUE(j.StartAndEndSplash());
@@ -526,7 +526,7 @@ TEST(Journey, AMaterialImportThatIsRefusedLeavesThePreviewRendered) {
     const char* said;
   };
   const Refused refused[] = {
-      {"words.tmat", "it is not a Tarnvale 3D document (error 100)"},
+      {"words.tmat", "it is not a material preset file (error 109)"},
       {"scene.tmat",
        "it is a scene document, not a preset file; File > Merge... brings a scene's objects in (error 108)"},
   };

@@ -182,3 +182,44 @@ TEST(Journey, TheAttributesFieldsHoldANumberPastTheirRangeAndRefuseAPastedNan) {
   ASSERT_TRUE(CloseAndSeeGone(j, kAttrs, Closing::kCancel, j.Screen()));
   EXPECT_EQ(j.Quit(), 0);
 }
+
+// A path typed ahead into Document Setup and Return at once ("-e.3" goes into the width, whose
+// text shows selected): that is no number, so the document keeps its size. Opened again, the
+// dialog shows the width it showed before, not 1, and the view is as it was.
+TEST(Journey, DocumentSetupDoesNotTakeTextTypedAheadThatIsNoNumber) {
+  constexpr const char* kSetup = "doc setup";
+  Journey j("doc_setup_typed_ahead");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  const CImage before = SettledView(j);
+  const QRect width = j.Element(kSetup, "doc res x");
+  // The width as the dialog shows it on opening.
+  const auto openAndReadWidth = [&](const CImage& under) {
+    EXPECT_TRUE(j.MenuCommand("File", "Document Setup", {"Revert"}));
+    EXPECT_TRUE(WaitForDialog(j, kSetup, under));
+    return CutOf(j.Screen(width), width);
+  };
+  const CImage shown = openAndReadWidth(before);
+  j.Shot("1-opened");
+  ASSERT_TRUE(CloseAndSeeGone(j, kSetup, Closing::kCancel, j.Screen()));
+  const CImage closed = SettledView(j);
+
+  ASSERT_TRUE(j.MenuCommand("File", "Document Setup", {"Revert"}));
+  j.Burst([&] {
+    j.Type("-e.3");
+    j.Key("Return");
+  });
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return !DialogShown(j, s, kSetup); }));
+  const CImage after = SettledView(j);
+  j.Shot("2-typed-ahead");
+  EXPECT_TRUE(ViewUnchanged(j, closed, after)) << "the document took another size";
+  const CImage again = openAndReadWidth(after);
+  j.Shot("3-opened-again");
+  if (!SamePicture(again, shown)) {
+    ADD_FAILURE() << "the width reopens changed";
+    j.Keep("expected-width", shown, shown.Bounds());
+    j.Keep("seen-width", again, again.Bounds());
+  }
+  ASSERT_TRUE(CloseAndSeeGone(j, kSetup, Closing::kCancel, j.Screen()));
+  EXPECT_EQ(j.Quit(), 0);
+}

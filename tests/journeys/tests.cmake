@@ -3,7 +3,7 @@
 # one ctest entry (tarnvale_add_journey below), skipped where Xvfb is missing.
 find_package(X11 REQUIRED)
 find_package(ZLIB REQUIRED)
-target_link_libraries(test_journeys PRIVATE X11::X11 X11::Xext X11::Xtst ZLIB::ZLIB)
+target_link_libraries(test_journeys PRIVATE X11::X11 X11::Xext X11::Xtst X11::Xfixes ZLIB::ZLIB)
 # A sanitized program runs several times slower: every wait's deadline grows at least by the same
 # factor as the entries' hang guard (its still spells by the pace the journey measures).
 set(journey_wait_scale 1)
@@ -84,6 +84,7 @@ tarnvale_add_journey(picture_rename ThePictureRenamePromptClosesEveryWayAndOnlyI
 # Preset files: what looking at the libraries writes, and failures that name their file.
 tarnvale_add_journey(preset_files LookingAtPresetCategoriesCopiesNothingAndAnUnreadableOwnFileLeavesTheShippedOnesShown)
 tarnvale_add_journey(preset_files_unread TheTimeRoomAndTheSkyPresetsNameTheUsersFileTheyCannotRead)
+tarnvale_add_journey(preset_import_refused AMaterialImportThatIsRefusedLeavesThePreviewRendered)
 tarnvale_add_journey(unreachable_files TheFileDialogTellsALinkLoopAndAPartMissingFromADocument)
 tarnvale_add_journey(faulting_plugin AFaultingPlugInIsNamedOnceAndRenderToDiskGoesOnWithTheOthers)
 # The control palette's render options: the tick on the document's own choice, each choice doing
@@ -123,6 +124,7 @@ tarnvale_add_journey(disk_pipe RenderToDiskRefusesAPipeInTheSaveDialogAndGoesOnA
 tarnvale_add_journey(disk_link RenderToDiskThroughALinkKeepsItsPictureUntilTheNewOneIsWhole)
 tarnvale_add_journey(long_names APictureAMovieAndASceneOfNamesNearTheLongestAreWritten)
 tarnvale_add_journey(long_path RenderToDiskIntoAPathLongerThanAWriterTakesSaysTheNameCannotBeUsed)
+tarnvale_add_journey(too_long_names ANameLongerThanAFileSystemTakesIsRefusedInTheFileDialog)
 tarnvale_add_journey(movie_options MakeMovieOptionsIsGreyedWithItsReasonWhenTheFormatHasNone)
 # Work that must not be lost: type-ahead at the save prompt, preferences, typed names, pictures.
 tarnvale_add_journey(type_ahead KeysTypedBeforeTheSavePromptShowedDoNotAnswerIt)
@@ -155,6 +157,7 @@ tarnvale_add_journey(play_step_keys ATimeSetByKeysOrTypedShowsTheSceneAtThatTime
 # terrain editor's Erode as a click and a held press.
 tarnvale_add_journey(large_document ADocumentWiderThanTheScreenStillShowsItsScene)
 tarnvale_add_journey(large_document_tabs ALargeDocumentsPaletteTabsStayBelowTheMenuBarAndAnswer)
+tarnvale_add_journey(large_document_busy MakingAVeryLargeDocumentShowsTheBusyPointerUntilItIsMade)
 tarnvale_add_journey(terrain_erode ErodeShowsOnAClickAndAHeldPressKeepsTheSurface)
 # Keys and help lines: a number on its way stays as typed until its field is left; a colour
 # swatch's help line names the colour picker's Alt+click.
@@ -203,6 +206,7 @@ tarnvale_add_journey(camera_name_look TheCameraEditorsNameLooksLikeTheFieldsThat
 tarnvale_add_journey(colour_fields TheColourPickersFieldsHoldTypedValuesAt255AndAnUnsaturatedColourIsGreyAtAnyHue)
 tarnvale_add_journey(transform_limits TheTransformDialogsFieldsHoldANumberTypedPastTheirRangeAtTheLimit)
 tarnvale_add_journey(attributes_limits TheAttributesFieldsHoldANumberPastTheirRangeAndRefuseAPastedNan)
+tarnvale_add_journey(doc_setup_typed_ahead DocumentSetupDoesNotTakeTextTypedAheadThatIsNoNumber)
 tarnvale_add_journey(undo_material_buttons CtrlZAfterTheMaterialEditorsPasteResetOrRandomBringsBackTheMaterialBeforeThePress)
 tarnvale_add_journey(shared_file_return AReturnAtASavesReplaceQuestionKeepsTheOtherProgramsFile)
 tarnvale_add_journey(replace_other_file ASaveOntoAnotherProgramsFileAsksAndOnlyReplaceWritesTheDocumentThere)

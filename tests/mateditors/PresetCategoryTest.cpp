@@ -13,6 +13,7 @@
 #include "objects/C3dGroupType.h"
 #include "objects/C3dSphere.h"
 #include "quorl/CResRef.h"
+#include "quorl/CResultTexts.h"
 
 namespace {
 
@@ -23,9 +24,12 @@ const char* const kCategoryFiles[] = {"Mine.tmat", "Mine.tobp", "Mine.ttnt"};
 struct KindCase {
   int32_t kind;
   const char* what;
+  // What a file that is none of the kind's is said to be not.
+  const char* notOfKind;
 };
-const KindCase kKinds[] = {
-    {kPresetMaterial, "materials"}, {kPresetObject, "objects"}, {kPresetTexture, "textures"}};
+const KindCase kKinds[] = {{kPresetMaterial, "materials", "not a material preset file"},
+                           {kPresetObject, "objects", "not an object preset file"},
+                           {kPresetTexture, "textures", "not a texture preset file"}};
 
 TEST_F(PresetCategoryFiles, APresetOfEachKindComesBackAfterClosingAndReopening) {
   const std::string longName(70, 'n'), longText(300, 'd');
@@ -267,8 +271,11 @@ TEST_F(PresetCategoryFiles, ASceneDocumentIsRefusedAsAPresetFile) {
 }
 
 // Resource files of ours that are no preset file of the kind (a picture list, another kind's
-// category) are refused as other files that are no preset file are, and nothing is added.
+// category), and a file of no kind of ours, are refused as what they are not: no preset file of
+// the kind, not "no document"; nothing is added.
 TEST_F(PresetCategoryFiles, FilesOfAnotherKindAreRefusedAsPresetFiles) {
+  CResultTexts texts;
+  ASSERT_EQ(texts.ReadFromFolder(TARNVALE_DATA_DIR), 0);
   const std::string pictureList = shipped.File("pictures.tmat");
   {
     CResourceEnv list(kPresetCreator, MakeFourCC("2D P"));
@@ -286,8 +293,11 @@ TEST_F(PresetCategoryFiles, FilesOfAnotherKindAreRefusedAsPresetFiles) {
     ASSERT_EQ(
         CResourceEnv(kPresetCreator, PresetKindNamesOf((k.kind + 1) % 3).fileType).SaveAs(CFileSp(otherKind)),
         0);
-    for (const std::string& file : {pictureList, otherKind}) {
-      EXPECT_EQ(category.ImportFile(file), kResultNotResourceFile) << file;
+    const std::string junk = shipped.File("junk " + std::to_string(k.kind));
+    QuorlTempDir::WriteAll(junk, std::vector<uint8_t>(40, 0x5A));
+    for (const std::string& file : {pictureList, otherKind, junk}) {
+      const int32_t refused = category.ImportFile(file);
+      EXPECT_EQ(texts.Reason(refused), std::string("it is ") + k.notOfKind) << file << ": " << refused;
       EXPECT_EQ(Names(), std::vector<std::string>{"kept"}) << file;
     }
     category.CloseCategory();

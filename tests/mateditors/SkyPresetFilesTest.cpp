@@ -12,6 +12,7 @@
 
 #include "PresetDialogFixture.h"
 #include "quorl/CResRef.h"
+#include "quorl/CResultTexts.h"
 #include "support/QuorlTempDir.h"
 
 namespace {
@@ -419,6 +420,35 @@ TEST(SkyPresetFiles, ExportedPresetsComeBackByImport) {
   EXPECT_EQ(exported, 0);
   EXPECT_EQ(names, (std::vector<std::string>{"sky 21", "sky 23"}));
   EXPECT_EQ(tags, (std::vector<int32_t>{21023, 23025}));
+}
+
+// A file of ours of another kind (a picture list, a material category) named as a ".sky" file
+// holds no sky preset: it is refused as no sky preset file, not taken as an import of nothing.
+TEST(SkyPresetFiles, AFileOfAnotherKindIsRefusedAsNoSkyPresetFile) {
+  QuorlTempDir folder;
+  const std::string pictures = folder.Path() + "/pictures.sky", materials = folder.Path() + "/materials.sky";
+  ASSERT_EQ(CResourceEnv(kPresetCreator, MakeFourCC("2D P")).SaveAs(CFileSp(pictures)), 0);
+  ASSERT_EQ(
+      CResourceEnv(kPresetCreator, PresetKindNamesOf(kPresetMaterial).fileType).SaveAs(CFileSp(materials)),
+      0);
+  CResultTexts texts;
+  ASSERT_EQ(texts.ReadFromFolder(TARNVALE_DATA_DIR), 0);
+  Program program;
+  std::vector<int32_t> results;
+  std::vector<std::string> names;
+  program.RunWithWindow([&](CDocWindow&) {
+    CSkyPresetsDialog* d = program.Dialog();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->OpenPresetsFile(), 0);
+    program.AddTagged(*d, {31});
+    for (const std::string& path : {pictures, materials}) results.push_back(d->ImportFile(path));
+    names = Program::Names(*d);
+    d->ClosePresetsFile();
+  });
+  ASSERT_EQ(program.runResult, 0) << program.appl.StartUpFailure();
+  ASSERT_EQ(results.size(), 2u);
+  for (int32_t result : results) EXPECT_EQ(texts.Reason(result), "it is not a sky preset file") << result;
+  EXPECT_EQ(names, std::vector<std::string>{"sky 31"});
 }
 
 // Every preset is written from the one preview sun: each keeps the sun's keys as they were when

@@ -41,13 +41,16 @@ TEST(ResultTexts, ALinkThatWouldCloseALoopIsWordedAsSuch) {
 // Every cause a user can meet with a file has words of its own, none shared with another.
 TEST(ResultTexts, EveryCauseOfAFileFailureHasItsOwnReason) {
   const CResultTexts texts = ShippedResultTexts();
-  const int32_t causes[] = {
+  std::vector<int32_t> causes = {
       kResultFileNotFound,    kResultNotResourceFile,   kResultNotAPicture,  kResultNoPluginForKind,
       kResultBadFormat,       kResultEndOfFile,         kResultNewerVersion, kResultNoPermission,
       kResultDiskFull,        kResultTooLarge,          kResultOutOfMemory,  kResultNotAFile,
       kResultSceneNotPresets, kResultTiffPackBits,      kResultTiffJpeg,     kResultTiffCompression,
       kResultFloatSamples,    kResultSampleDepth,       kResultGreyAlpha,    kResultCmyk,
       kResultColourModel,     kResultNoClipboardPicture};
+  // What a file is not (a preset file of the kind), and pictures of kinds no reader takes.
+  causes.insert(causes.end(), {kResultNotMaterialPresets, kResultNotObjectPresets, kResultNotTexturePresets,
+                               kResultNotSkyPresets, kResultPng, kResultJpeg, kResultGif, kResultWebp});
   std::set<std::string> reasons;
   for (int32_t cause : causes) {
     const std::string reason = texts.Reason(cause);

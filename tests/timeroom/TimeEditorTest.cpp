@@ -80,9 +80,13 @@ TEST_F(TimeEditorTest, TypedValuesStayAsTypedAndAreHeldToTheirFieldsBoundsWhenLe
       {"a rate of 1000", CTimeEditor::kFps, "1000", "999", true},
       // On its way "1e3" is beyond the rates; it must not be rewritten for "08" to replace.
       {"a rate of 1e308", CTimeEditor::kFps, "1e308", "999", true},
-      {"a minus sign alone as the rate", CTimeEditor::kFps, "-", "999", true},
+      // A sign alone is no number: the rate is not taken, the field shows it again.
+      {"a rate of a lone minus", CTimeEditor::kFps, "-", "999", true},
       {"100 hours of duration", CTimeEditor::kDurHour, "100", "99", true},
-      {"a frame number past the last", CTimeEditor::kDurNumber, "100000", "99999", true},
+      // The frame number the hours show at 999 frames a second is one the field takes; the last
+      // is that of 99:59:59 and its 999th frame.
+      {"the frame number of 99 hours", CTimeEditor::kDurNumber, "356043600", "356043600", false},
+      {"a frame number past the last", CTimeEditor::kDurNumber, "999999999", "359640000", true},
   };
   std::vector<std::string> typed(std::size(cases)), shown(std::size(cases));
   std::vector<int32_t> beeps(std::size(cases), -1), beepsTyping(std::size(cases), -1);
@@ -233,6 +237,79 @@ TEST_F(TimeEditorTest, OkWithNothingChangedSetsNothingButTheFlagsAndTellsTheThre
   // Broadcast in this order, after the dialog's own "ok".
   EXPECT_EQ(Told(CTimeEditor::kCanvasName),
             (std::vector<std::string>{"ok", "time palette", "time room", "time controls"}));
+}
+
+// The hours, minutes, seconds and frames make frame numbers far past 99999 (99 hours at 15 frames
+// a second are frame 5346000): the frame number field takes every one they make, typed or shown,
+// and holds a larger one at that of 99:59:59 and its last frame.
+TEST_F(TimeEditorTest, TheFrameNumberTakesEveryFrameTheTimesMake) {
+  std::string shown, kept, held;
+  int32_t beepsKept = -1, beepsHeld = -1;
+  WithEditor([](CTimeContext& clock) { clock.SetFrameRate(15.0); },
+             [&](CTimeEditor& e, CTimeContext&) {
+               CScriptDriver s = Script();
+               auto before = std::make_shared<int32_t>(0);
+               s.WaitMs(30).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kCurHour); });
+               Type(s, "99");
+               s.Key(kVkTab, '\t').WaitMs(30).Then([&e, &shown, before, this](CConsole&) {
+                 shown = Text(e, CTimeEditor::kCurNumber);
+                 FocusField(e, CTimeEditor::kCurNumber);
+                 *before = headless->Beeps();
+               });
+               Type(s, "5346000");
+               s.Key(kVkTab, '\t').WaitMs(30).Then([&e, &kept, &beepsKept, before, this](CConsole&) {
+                 kept = Text(e, CTimeEditor::kCurNumber);
+                 beepsKept = headless->Beeps() - *before;
+                 FocusField(e, CTimeEditor::kCurNumber);
+                 *before = headless->Beeps();
+               });
+               Type(s, "9999999");
+               s.Key(kVkTab, '\t').WaitMs(30).Then([&e, &held, &beepsHeld, before, this](CConsole&) {
+                 held = Text(e, CTimeEditor::kCurNumber);
+                 beepsHeld = headless->Beeps() - *before;
+               });
+             },
+             1200);
+  EXPECT_EQ(shown, "5346000");
+  EXPECT_EQ(kept, "5346000");
+  EXPECT_EQ(beepsKept, 0);
+  EXPECT_EQ(held, "5400000") << "99:59:59 and 15 frames at 15 frames a second";
+  EXPECT_GT(beepsHeld, 0);
+}
+
+// A frame rate that is no number (the field emptied, a sign alone) is not taken, not even by OK
+// at once: the rate stays what it was, and the field says so with a beep.
+TEST_F(TimeEditorTest, ARateThatIsNoNumberIsNotTaken) {
+  const struct {
+    const char* what;
+    bool backspace;
+    std::string typed;
+  } cases[] = {{"emptied", true, ""}, {"a lone minus", false, "-"}, {"a minus and a point", false, "-."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    double rate = 0;
+    int32_t beeps = -1;
+    bool shown = true;
+    WithEditor([](CTimeContext& clock) { clock.SetFrameRate(15.0); },
+               [&](CTimeEditor& e, CTimeContext& clock) {
+                 CScriptDriver s = Script();
+                 auto before = std::make_shared<int32_t>(0);
+                 s.WaitMs(30).Then([&e, before, this](CConsole&) {
+                   FocusField(e, CTimeEditor::kFps);
+                   *before = headless->Beeps();
+                 });
+                 if (c.backspace) s.WaitMs(20).Key(kVkBack, 8);
+                 Type(s, c.typed);
+                 s.WaitMs(30).Key(kVkReturn, '\r').WaitMs(150).Then([&, before](CConsole&) {
+                   rate = clock.framesPerSecond;
+                   beeps = headless->Beeps() - *before;
+                   shown = e.Visible();
+                 });
+               });
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(rate, 15.0);
+    EXPECT_GT(beeps, 0);
+  }
 }
 
 TEST(TimeEditorDuration, ALongerDurationScalesOrCropsByTheCheck) {

@@ -48,7 +48,6 @@ class CTimeEditor : public CPaletteCanvas {
   // Typed values: at most this many characters; bounds of the parts of a time record.
   static constexpr int32_t kFieldLength = 10;
   static constexpr int32_t kMaxHours = 99, kMaxMinutes = 59, kMaxSeconds = 59;
-  static constexpr int32_t kMaxFrameNumber = 99999;
   static constexpr double kMinFrameRate = 1, kMaxFrameRate = 999;
   // A value whose fraction is larger than this shows with two decimals.
   static constexpr double kShownFraction = 0.001;
@@ -93,6 +92,8 @@ class CTimeEditor : public CPaletteCanvas {
   static TimeRecord FrameToRecord(int32_t frame, double fps);
   // The record of a time counted in the frames of a new rate, its frame number with it.
   static TimeRecord RecountAtRate(double seconds, double fps);
+  // The last frame number the times reach at a rate: that of 99:59:59 and its last frame.
+  static int32_t LastFrameNumber(double fps);
 
   // State.
   double FrameRate() const { return frameRate_; }
@@ -129,9 +130,11 @@ class CTimeEditor : public CPaletteCanvas {
   // The field goes on showing what is typed; a value beyond the bounds shows as held once the
   // field is left (HoldLeftField).
   void TakeFieldValue(const char* name);
-  // The field that is left, when what it shows lies beyond its bounds: it shows the value it was
-  // held to, with a beep.
+  // The field that is left, when what it shows lies beyond its bounds or is no number: it shows
+  // the value it was held to or kept, with a beep.
   void HoldLeftField();
+  // The value the field stands for now (a part of a time record, its frame number, the rate).
+  double FieldValue(int32_t field);
   int32_t PopUpTextModeMenu(QPoint where);
 
   CUIController* controller_;
@@ -149,9 +152,13 @@ class CTimeEditor : public CPaletteCanvas {
   int32_t textMode_ = kModeCurrent;
   // The text element that gets the focus when the fields are shown again.
   CElement* active_ = nullptr;
-  // What the last key left in the field that sent the "text edit" message.
+  // What the last key left in the field that sent the "text edit" message: its number, whether
+  // its text reads as one, and whether it is empty (which a time's part takes as 0).
   double enteredValue_ = 0.0;
-  // The field whose typed text lies beyond its bounds (-1: none) and the value taken for it.
+  bool enteredNumber_ = true;
+  bool enteredEmpty_ = false;
+  // The field whose typed text lies beyond its bounds or is no number (-1: none) and the value
+  // taken or kept for it.
   int32_t heldField_ = -1;
   double heldValue_ = 0.0;
 };

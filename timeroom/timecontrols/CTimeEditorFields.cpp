@@ -7,6 +7,7 @@
 #include "app/CElementMessage.h"
 #include "app/Cursors.h"
 #include "app/TextEditFocus.h"
+#include "app/widgets/TypedNumber.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
 #include "timeroom/timecontrols/CTimeEditor.h"
@@ -58,6 +59,8 @@ int32_t CTimeEditor::TimeFieldKeyProc(CElement* element, CElement** out, QPoint,
   CElementMessage notice(CElementMessage::kUsed, element->Name().c_str(), kTextEditClass, kCanvasName, 0);
   notice.data[0] = field->TextLength() > 0 ? 1 : 0;
   self->enteredValue_ = field->GetNumber();
+  self->enteredEmpty_ = field->TextLength() == 0;
+  self->enteredNumber_ = ReadsAsNumber(field->GetText());
   return element->Notification(notice.kind, &notice);
 }
 
@@ -93,24 +96,38 @@ int32_t CTimeEditor::TimeFieldPointerProc(CElement* element, CElement**, QPoint 
   return 0;
 }
 
+double CTimeEditor::FieldValue(int32_t index) {
+  const TimeRecord& r = index >= kDurHour ? duration_ : ModeRecord();
+  switch (index) {
+    case kCurHour:
+    case kDurHour:
+      return r.hours;
+    case kCurMinute:
+    case kDurMinute:
+      return r.minutes;
+    case kCurSecond:
+    case kDurSecond:
+      return r.seconds;
+    case kCurFrame:
+    case kDurFrame:
+      return r.frames;
+    case kFps:
+      return frameRate_;
+    default:
+      return r.number;
+  }
+}
+
 void CTimeEditor::TakeFieldValue(const char* name) {
   int32_t index = -1;
   for (int32_t i = 0; i < kFieldCount && name; ++i)
     if (std::strcmp(name, kFieldNames[i]) == 0) index = i;
   if (index < 0) return;
-  auto partOf = [](TimeRecord& r, int32_t part) -> int32_t& {
-    return part == 0 ? r.hours : part == 1 ? r.minutes : part == 2 ? r.seconds : r.frames;
-  };
-  // Text without a number (a sign alone) is not taken: leaving the field shows its value again.
-  if (std::isnan(enteredValue_)) {
+  // Text that is no number ("-", a point alone) is not taken: the field keeps what it stood for
+  // and shows it again once left. An emptied part of a time counts 0; an emptied rate is none.
+  if (!enteredNumber_ && (index == kFps || !enteredEmpty_)) {
     heldField_ = index;
-    if (index == kFps)
-      heldValue_ = frameRate_;
-    else if (index == kCurNumber || index == kDurNumber)
-      heldValue_ = (index == kCurNumber ? ModeRecord() : duration_).number;
-    else
-      heldValue_ =
-          index < kCurNumber ? partOf(ModeRecord(), index - kCurHour) : partOf(duration_, index - kDurHour);
+    heldValue_ = FieldValue(index);
     return;
   }
   // The field's bounds: hours, minutes, seconds, frames and frame numbers, the frame rate.
@@ -137,13 +154,17 @@ void CTimeEditor::TakeFieldValue(const char* name) {
       low = kMinFrameRate, high = kMaxFrameRate;
       break;
     default:
-      high = kMaxFrameNumber;
+      // Every frame the times reach: 99 hours are frame 5346000 at 15 frames a second.
+      high = LastFrameNumber(frameRate_);
       break;
   }
   double v = enteredValue_;
   const bool corrected = v < low || v > high;
   if (corrected) v = std::clamp(std::trunc(v), low, high);
   const int32_t whole = int32_t(v);
+  auto partOf = [](TimeRecord& r, int32_t part) -> int32_t& {
+    return part == 0 ? r.hours : part == 1 ? r.minutes : part == 2 ? r.seconds : r.frames;
+  };
   switch (index) {
     case kCurHour:
     case kCurMinute:

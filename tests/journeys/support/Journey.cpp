@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/XTest.h>
 
 #include <fcntl.h>
@@ -917,6 +918,18 @@ QRect Journey::Read(const QRect& area) const {
 uint32_t Journey::Pixel(QPoint p) const {
   Read({p.x, p.y, p.x + 1, p.y + 1});
   return frame_.Pixel(p.x, p.y) & 0xFFFFFFu;
+}
+
+std::string Journey::PointerShape() const {
+  int event = 0, error = 0, major = 4, minor = 0;
+  if (!x_->display || !XFixesQueryExtension(x_->display, &event, &error) ||
+      !XFixesQueryVersion(x_->display, &major, &minor))
+    return {};
+  XFixesCursorImage* cursor = XFixesGetCursorImage(x_->display);
+  if (!cursor) return {};
+  std::string name = cursor->name ? cursor->name : "";
+  XFree(cursor);
+  return name;
 }
 
 bool Journey::WaitFor(const std::function<bool(const CImage&)>& test, int32_t ms) const {

@@ -125,6 +125,9 @@ class Journey {
   // The console's picture with only `area` read from the screen (the rest black): cheaper to poll.
   CImage Screen(const QRect& area) const;
   uint32_t Pixel(QPoint p) const;
+  // The name of the pointer's shape as the display shows it ("left_ptr" the arrow, "watch" busy),
+  // empty when the shape has none.
+  std::string PointerShape() const;
   // Waits until the test holds for the screen; false (no failure) at the deadline.
   bool WaitFor(const std::function<bool(const CImage&)>& test, int32_t ms = kWaitMs) const;
   // The same where the test looks only at `area`: only it is read, the rest of the picture is
