@@ -126,7 +126,8 @@ int32_t CPresetLibrary::Popup(const CElementMessage& m) {
     object_ = nullptr;
     if (CEditedDocument* doc = Document()) doc->Model().Objects().FindSelectedTop(object_);
     if (preview_.Renderer().ResetRayTree()) preview_.Renderer().Restart(true);
-    preview_.ShowObject(object_);
+    // A copy: the document may delete its object while the preview still shows it.
+    preview_.ShowCopyOf(object_);
     SetTitle(kTitleObjects);
     kind_ = kPresetObject;
   }
