@@ -113,6 +113,7 @@ int32_t CPresetLibrary::Popup(const CElementMessage& m) {
   }
   requester_.clear();
   targetMaterial_ = nullptr, targetTexture_ = nullptr, changed_ = nullptr;
+  FollowDocument();
   if (m.NameIs("edit plopup")) {
     kind_ = kPresetMaterial;
     if (int32_t err = PrepareMaterialFromSelection()) {
