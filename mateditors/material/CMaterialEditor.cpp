@@ -192,12 +192,17 @@ int32_t CMaterialEditor::Open() {
   CIxText names(Environment(), kMaterialNameList);
   working_.SetName(names.IsValid() && names.Count() > 0 ? names.Text(0) : kDefaultMaterialName);
 
-  if (CEditedDocument* window = Window()) {
-    previewDocument_.objects = &window->Model().Objects();
-  }
+  CEditedDocument* window = Window();
+  previewDocument_.objects = window ? &window->Model().Objects() : nullptr;
+  previewDocument_.sky = window ? window->Sky() : nullptr;
+  previewDocument_.sun = window ? window->Sun() : nullptr;
   // The last close freed the preview's shapes: the object chosen for it is made again.
   if (!preview_.ShownObject())
     if (int32_t err = preview_.ChooseMenuCode(preview_.CurrentCode())) return err;
+  // The sky in use follows: the document's when the preview has no sky of its own, and the
+  // document may have been replaced since the last opening. A sky that cannot be readied leaves
+  // the preview without one, not the editor shut.
+  preview_.SetPreviewObject(CPreviewScene::kOwnSkyAndSun, nullptr);
   preview_.SetMaterial(&working_);
   RestartPreview();
   preview_.UpdateCamera(previewRect_.right - previewRect_.left, previewRect_.bottom - previewRect_.top);

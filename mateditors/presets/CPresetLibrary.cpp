@@ -30,6 +30,7 @@
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlResults.h"
 #include "materials/C3dBaseMaterial.h"
+#include "scene/CDocumentModel.h"
 
 namespace {
 // Text lists of the dialog's resources: the preset folder, then the category file names of
@@ -110,6 +111,7 @@ int32_t CPresetLibrary::BindKindElements() {
 }
 
 int32_t CPresetLibrary::BuildPreview() {
+  preview_.SetDocument(&previewDocument_);
   return preview_.Build(previewRect_.Width(), previewRect_.Height(), true, true, CPreviewScene::kCurrent);
 }
 
@@ -129,6 +131,16 @@ void CPresetLibrary::RestorePreview() {
 }
 
 CEditedDocument* CPresetLibrary::Document() const { return CEditedDocument::Of(Controller()); }
+
+void CPresetLibrary::FollowDocument() {
+  CEditedDocument* doc = Document();
+  previewDocument_.objects = doc ? &doc->Model().Objects() : nullptr;
+  previewDocument_.sky = doc ? doc->Sky() : nullptr;
+  previewDocument_.sun = doc ? doc->Sun() : nullptr;
+  // The sky in use follows: the document's when the preview has no sky of its own. A sky that
+  // cannot be readied leaves the preview without one, not the library shut.
+  preview_.SetPreviewObject(CPreviewScene::kOwnSkyAndSun, nullptr);
+}
 
 void CPresetLibrary::SetTitle(int32_t picture) {
   if (title_) title_->SetIndex(picture, true);

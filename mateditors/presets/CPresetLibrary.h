@@ -125,6 +125,11 @@ class CPresetLibrary : public CPresetGridDialog {
   int32_t Recapture(int32_t index, int32_t id);
   int32_t ChooseObjectCategoryPreview(int32_t index);
   int32_t StartMaterialPreview();
+  // The preview's object as its options chose it: the selection's shape for Current Object.
+  void ShowChosenPreviewObject();
+  // The preview reads the open document's selection, sky and sun: called as the library opens,
+  // since the document may have been replaced while it was closed.
+  void FollowDocument();
   CEditedDocument* Document() const;
 
   int32_t kind_ = 0;
@@ -135,6 +140,7 @@ class CPresetLibrary : public CPresetGridDialog {
   C3dBaseMaterial* material_ = nullptr;  // one use held
   C3dTexture* texture_ = nullptr;        // one use held
   C3dObject* object_ = nullptr;          // the document's, remembered for object presets
+  CPreviewDocument previewDocument_;
   std::unique_ptr<CMaterialUndo> undo_;
 
   std::string requester_;

@@ -44,11 +44,16 @@ int32_t CPresetLibrary::OpenForMaterial(const char* requester, C3dBaseMaterial* 
   preview_.Renderer().Restart(false);
   if (material && material_)
     if (int32_t err = material_->CopyFrom(*material)) return err;
+  FollowDocument();
+  ShowChosenPreviewObject();
+  return StartMaterialPreview();
+}
+
+void CPresetLibrary::ShowChosenPreviewObject() {
   if (preview_.CurrentCode() == CPreviewScene::kCurrent)
     preview_.UseSelectedObjectShape();
   else
     preview_.ChooseMenuCode(preview_.CurrentCode());
-  return StartMaterialPreview();
 }
 
 int32_t CPresetLibrary::OpenForTexture(const char* requester, C3dTexture* texture, uint8_t* changed) {
@@ -78,7 +83,8 @@ int32_t CPresetLibrary::PrepareMaterialFromSelection() {
     source = object_->Material();
   if (source && material_ && source != material_)
     if (int32_t err = material_->CopyFrom(*source)) return err;
-  if (preview_.CurrentCode() == CPreviewScene::kCurrent) preview_.UseSelectedObjectShape();
+  // Whatever the preview showed before (the object library's copy), it now shows the material.
+  ShowChosenPreviewObject();
   return StartMaterialPreview();
 }
 

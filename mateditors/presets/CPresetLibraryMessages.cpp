@@ -113,6 +113,7 @@ int32_t CPresetLibrary::Popup(const CElementMessage& m) {
   }
   requester_.clear();
   targetMaterial_ = nullptr, targetTexture_ = nullptr, changed_ = nullptr;
+  FollowDocument();
   if (m.NameIs("edit plopup")) {
     kind_ = kPresetMaterial;
     if (int32_t err = PrepareMaterialFromSelection()) {
@@ -126,7 +127,8 @@ int32_t CPresetLibrary::Popup(const CElementMessage& m) {
     object_ = nullptr;
     if (CEditedDocument* doc = Document()) doc->Model().Objects().FindSelectedTop(object_);
     if (preview_.Renderer().ResetRayTree()) preview_.Renderer().Restart(true);
-    preview_.ShowObject(object_);
+    // A copy: the document may delete its object while the preview still shows it.
+    preview_.ShowCopyOf(object_);
     SetTitle(kTitleObjects);
     kind_ = kPresetObject;
   }

@@ -6,6 +6,7 @@
 // reset and a restarted frame that the owner's next Render continues.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "quorl/QGeometry.h"
 #include "quorl/QuorlTypes.h"
@@ -86,7 +87,10 @@ class CPreviewScene {
   // interruptible the user cannot stop it and the job's workers share the frame.
   int32_t Render(CDeviceContext* destination, const QRect& rect, bool interruptible = true);
 
-  void ShowObject(C3dObject* object);
+  // Shows a copy of a document's object as it stands (its place, its group's members), which the
+  // scene owns, so that the object may go at any time afterwards. Null: no object. 0, or the
+  // copy's error (no object shown then).
+  int32_t ShowCopyOf(C3dObject* object);
   // Shows the object of the code (the scene object for 'pcur' and 'plit'); the result of
   // making a shape, else 0.
   int32_t SetPreviewObject(FourCC code, C3dObject* object);
@@ -128,6 +132,8 @@ class CPreviewScene {
  private:
   int32_t MakeGround(bool shown);
   int32_t MakeShape(int32_t slot);
+  // Shows one of the scene's own objects (a shape, the ground, a clone or the copy).
+  void ShowObject(C3dObject* object);
   int32_t ShowCloneOf(C3dObject* object, bool fresh);
   void SetupLight();
   void PlaceCamera();
@@ -158,6 +164,8 @@ class CPreviewScene {
   C3dBaseMaterial* groundMaterial_ = nullptr;
   std::unique_ptr<C3dObject> shapes_[kShapeCount];
   std::unique_ptr<C3dObject> clone_;
+  // The copy ShowCopyOf shows, first, then the copies of its group's members.
+  std::vector<std::unique_ptr<C3dObject>> copy_;
   std::unique_ptr<CPreviewWireframe> view_;
   const CPreviewDocument* document_ = nullptr;
   C3dVector orbitEye_{0.0, 1.25, -4.596194077713};

@@ -70,6 +70,23 @@ class MaterialHold {
   C3dBaseMaterial* material_;
 };
 
+// A copy of the object and of its group's members, owned by `out`, the copy first. The copies
+// follow no target: an undo of the document keeps the trackers of the objects it deletes.
+int32_t CopyTree(C3dObject& object, std::vector<std::unique_ptr<C3dObject>>& out) {
+  out.clear();
+  C3dObject* copy = object.Clone(nullptr, true, false, false);
+  if (!copy) return kResultOutOfMemory;
+  out.emplace_back(copy);
+  for (size_t i = 0; i < out.size(); ++i) {
+    C3dObject& made = *out[i];
+    made.SetTrackTarget(nullptr);
+    for (uint32_t c = 0; c < made.ChildCount(); ++c) out.emplace_back(made.Child(c));
+  }
+  if (copy->IsValid()) return kResultOK;
+  out.clear();
+  return kResultNotValid;
+}
+
 }  // namespace
 
 int32_t CPreviewScene::MakeShape(int32_t slot) {
@@ -99,7 +116,19 @@ void CPreviewScene::ShowObject(C3dObject* object) {
   if (ground_) objects_.Append(ground_.get(), 1);
   // The ground is listed once even when it is the shown object.
   if (object && object != ground_.get()) objects_.AppendTree(object, true);
+  // A copy no longer listed goes; the frame below builds the job's accelerator without it.
+  if (!copy_.empty() && copy_.front().get() != object) copy_.clear();
   if (picture_) renderer_.BeginFrame(picture_->Width(), picture_->Height());
+}
+
+int32_t CPreviewScene::ShowCopyOf(C3dObject* object) {
+  std::vector<std::unique_ptr<C3dObject>> copy;
+  const int32_t made = object ? CopyTree(*object, copy) : kResultOK;
+  // The copy shown before goes once the lists hold the new one.
+  std::vector<std::unique_ptr<C3dObject>> previous = std::move(copy_);
+  copy_ = std::move(copy);
+  ShowObject(made == kResultOK && !copy_.empty() ? copy_.front().get() : nullptr);
+  return made;
 }
 
 int32_t CPreviewScene::SetPreviewObject(FourCC code, C3dObject* object) {
@@ -171,7 +200,8 @@ int32_t CPreviewScene::ShowCloneOf(C3dObject* object, bool fresh) {
     if (wasShown) ShowObject(nullptr);
   }
   if (!clone_) {
-    C3dObject* made = object->Clone(nullptr, false, true, true);
+    // Tracking nothing, as CopyTree's copies.
+    C3dObject* made = object->Clone(nullptr, false, false, true);
     if (!made) return kResultNotHandled;
     clone_.reset(made);
     if (!made->IsValid()) {

@@ -385,6 +385,82 @@ TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelectedAndLeavesNot
   EXPECT_FALSE(undoOffered) << "Undo still offers an edit to take back";
 }
 
+// The material library's preview option set to Cube; the object library previews the selected cube
+// as a copy of the library's own; the material library opened next shows its own cube, and a preset clicked
+// there and cancelled leaves the document's cube its material. Once the document deleted the cube, the
+// material library on Current Object shows the sphere of an empty selection.
+TEST_F(PresetLibraryTest, ThePreviewShowsCopiesAndLeavesTheDocumentsObjectItsMaterial) {
+  const C3dObject* objectShown = nullptr;
+  const C3dObject* materialShown = nullptr;
+  const C3dObject* cube = nullptr;
+  FourCC objectKind = 0, materialKind = 0, afterDeleteKind = 0;
+  int32_t cubeTag = -1, libraryTag = -1;
+  bool ownMaterial = false;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        Seed(kPresetMaterial, kGround, {11, 12});
+        CPresetLibrary* library = Library();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->EnsureSetUp(), 0);
+        ASSERT_EQ(library->PlaceAndShow(false), 0);
+        auto* create = dynamic_cast<CHoCanvas*>(appl.Controller().Canvas(kWordCreatePalette));
+        ASSERT_NE(create, nullptr);
+        w.Selection().Clear();
+        C3dObject* selected = LibraryProgram::AddCube(w, true);
+        cube = selected;
+        const C3dBaseMaterial* own = selected->Material();
+        const QPoint objects = LibraryProgram::CanvasCentre(*create, "create plopup");
+        const QPoint materials = LibraryProgram::CanvasCentre(*create, "edit plopup");
+        const QPoint cancel = ElementCentre(*library, "cancel");
+        CScriptDriver s = Script();
+        // The material library's preview options set to Cube, then the object library.
+        s.MoveTo(materials).PressAt(materials).WaitMs(10).Release().WaitMs(60);
+        s.Then(
+            [library](CConsole&) { ASSERT_EQ(library->Preview().ChooseMenuCode(CPreviewScene::kBox), 0); });
+        s.MoveTo(cancel).PressAt(cancel).WaitMs(10).Release().WaitMs(60);
+        s.MoveTo(objects).PressAt(objects).WaitMs(10).Release().WaitMs(60);
+        s.Then([&, library](CConsole&) {
+          objectShown = library->Preview().ShownObject();
+          objectKind = objectShown ? objectShown->GetKind() : 0;
+        });
+        s.MoveTo(cancel).PressAt(cancel).WaitMs(10).Release().WaitMs(60);
+        s.MoveTo(materials).PressAt(materials).WaitMs(10).Release().WaitMs(60);
+        const QPoint well = WellCentre(*library, 1);
+        s.MoveTo(well).PressAt(well).WaitMs(10).Release().WaitMs(60);
+        s.Then([&, library](CConsole&) {
+          materialShown = library->Preview().ShownObject();
+          materialKind = materialShown ? materialShown->GetKind() : 0;
+          libraryTag = MaterialTag(library->LibraryMaterial());
+        });
+        s.MoveTo(cancel).PressAt(cancel).WaitMs(10).Release().WaitMs(60);
+        s.Then([&, library, selected, own](CConsole&) {
+          ownMaterial = selected->Material() == own;
+          cubeTag = MaterialTag(selected->Material());
+          CDocWindow& doc = *peers.Window();
+          doc.Selection().Clear();
+          ASSERT_EQ(doc.Model().Elements().Remove(selected, true, false), 0);
+          ASSERT_EQ(doc.RebuildObjectLists(true), 0);
+          ASSERT_EQ(library->Preview().ChooseMenuCode(CPreviewScene::kCurrent), 0);
+        });
+        s.MoveTo(materials).PressAt(materials).WaitMs(10).Release().WaitMs(60);
+        s.Then([&, library](CConsole&) {
+          const C3dObject* shown = library->Preview().ShownObject();
+          afterDeleteKind = shown ? shown->GetKind() : 0;
+          library->EndModal();
+        });
+      },
+      1500);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(objectKind, C3dCube::kKind) << "the object library previews the selected cube";
+  EXPECT_NE(objectShown, cube) << "the object library shows the document's own cube, not a copy";
+  EXPECT_EQ(materialKind, C3dCube::kKind) << "the preview option Cube is not shown";
+  EXPECT_NE(materialShown, cube) << "the material library previews the document's own cube";
+  EXPECT_EQ(libraryTag, 12) << "the clicked preset";
+  EXPECT_TRUE(ownMaterial) << "the cube wears the library's material after Cancel";
+  EXPECT_EQ(cubeTag, 0) << "the cube's material changed after Cancel";
+  EXPECT_EQ(afterDeleteKind, MakeFourCC("sphr")) << "an empty selection shows the sphere";
+}
+
 // Applying the library's material object by object: a cube takes it, a camera keeps its own, a
 // group hands it to its members.
 TEST_F(PresetLibraryTest, ApplyingAMaterialSkipsCamerasAndReachesGroupMembers) {

@@ -67,10 +67,9 @@ int32_t CShippedPreviews::RenderMaterial(C3dBaseMaterial& material, CImage& out)
 }
 
 int32_t CShippedPreviews::RenderObject(C3dObject& object, CImage& out) {
-  objectScene_.ShowObject(&object);
+  if (int32_t err = objectScene_.ShowCopyOf(&object)) return err;
   const int32_t err = RenderFrame(objectScene_, out);
-  // The scene keeps no pointer to an object it no longer shows.
-  objectScene_.ShowObject(nullptr);
+  objectScene_.ShowCopyOf(nullptr);
   return err;
 }
 

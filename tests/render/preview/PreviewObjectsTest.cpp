@@ -4,6 +4,8 @@
 
 #include "PreviewSceneFixture.h"
 #include "objects/C3dCube.h"
+#include "objects/C3dGroupType.h"
+#include "objects/GroupOperations.h"
 #include "objects/C3dSlab.h"
 #include "objects/C3dSphereLight.h"
 #include "objects/C3dSunLight.h"
@@ -190,6 +192,86 @@ TEST(PreviewObjects, SelectedObjectsChooseTheirShapeOrACopy) {
   light->SetFlags(C3dObject::kSelected, false);
   ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kCurrent), kResultOK);
   EXPECT_EQ(scene.ShownObject()->GetKind(), MakeFourCC("sphr"));
+}
+
+// A document's object shown as it stands is a copy of the scene's own, with copies of its group's
+// members: the material the preview gives it stays off the document's object, and once the
+// document deleted its object the scene still changes what it shows and renders. (Reading the
+// deleted object is what AddressSanitizer reports.)
+TEST(PreviewObjects, ADocumentsObjectShowsAsTheScenesOwnCopy) {
+  auto document = std::make_unique<Document>();
+  C3dObject* group = document->Add(C3dGroupType::Create(), true);
+  C3dObject* cube = document->Add(C3dCube::Create(), false);
+  C3dObject* slab = document->Add(C3dSlab::Create(), false);
+  C3dBaseMaterial* own = Matte(0.2f, 0.3f, 0.4f);
+  cube->SetMaterial(own);
+  for (C3dObject* member : {cube, slab})
+    ASSERT_EQ(AttachGroupMember(*static_cast<C3dGroupType*>(group), *member), kResultOK);
+  group->SetWorldPosition(C3dVector(0.5, 1.0, 0.0));
+  Built built(document.get());
+  CPreviewScene& scene = built.scene;
+
+  ASSERT_EQ(scene.ShowCopyOf(group), kResultOK);
+  C3dObject* copy = scene.ShownObject();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, group);
+  EXPECT_TRUE(copy->IsGroup());
+  ASSERT_EQ(copy->ChildCount(), 2u);
+  EXPECT_EQ(copy->Child(0)->GetKind(), C3dCube::kKind);
+  C3dVector at, copyAt;
+  cube->GetWorldPosition(at);
+  copy->Child(0)->GetWorldPosition(copyAt);
+  EXPECT_NEAR((at - copyAt).LengthSq(), 0.0, 1e-12) << "the copy stands where the object stands";
+  ASSERT_EQ(scene.Objects().Count(), 4u) << "the ground, the copy and its two members";
+  for (uint32_t i = 0; i < scene.Objects().Count(); ++i)
+    for (C3dObject* original : {group, cube, slab}) EXPECT_NE(scene.Objects().At(i), original) << i;
+
+  C3dBaseMaterial* red = Matte(0.9f, 0.1f, 0.1f);
+  scene.SetMaterial(red);
+  EXPECT_EQ(cube->Material(), own) << "the preview's material reached the document's object";
+  ASSERT_EQ(scene.Render(nullptr, QRect{0, 0, kObjectsWidth, kObjectsHeight}), kResultOK);
+
+  document.reset();
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kSphere), kResultOK);
+  EXPECT_EQ(scene.ShownObject()->GetKind(), MakeFourCC("sphr"));
+  EXPECT_EQ(scene.ShownObject()->Material(), red);
+  EXPECT_EQ(scene.Objects().Count(), 2u) << "the copy went with the sphere shown";
+  EXPECT_EQ(scene.Render(nullptr, QRect{0, 0, kObjectsWidth, kObjectsHeight}), kResultOK);
+  EXPECT_EQ(scene.ShowCopyOf(nullptr), kResultOK);
+  EXPECT_EQ(scene.ShownObject(), nullptr);
+  EXPECT_EQ(scene.Objects().Count(), 1u);
+}
+
+// The scene's copies of a document's objects follow no target of the document: the document
+// lists its objects' trackers (a deleted object's undo keeps them to track it again), and a copy
+// the scene has since freed must not be among them.
+TEST(PreviewObjects, CopiesOfTheDocumentsObjectsTrackNothingOfTheDocument) {
+  struct Case {
+    const char* what;
+    FourCC code;  // 'pcur' or 'plit' through SetPreviewObject; 0: ShowCopyOf
+    bool light;
+  };
+  const Case cases[] = {
+      {"a copy shown as it stands", 0, false},
+      {"the copy of the current object", CPreviewScene::kCurrent, false},
+      {"the copy of a light", CPreviewScene::kLight, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document document;
+    C3dObject* target = document.Add(C3dCube::Create(), false);
+    C3dObject* tracker = document.Add(c.light ? NewPointLight() : C3dSlab::Create(), false);
+    ASSERT_EQ(tracker->SetTrackTarget(target), kResultOK);
+    Built built(&document);
+    CPreviewScene& scene = built.scene;
+    if (c.code == 0)
+      ASSERT_EQ(scene.ShowCopyOf(tracker), kResultOK);
+    else
+      ASSERT_EQ(scene.SetPreviewObject(c.code, tracker), kResultOK);
+    ASSERT_NE(c.light ? scene.Clone() : scene.ShownObject(), tracker);
+    EXPECT_EQ(target->TrackerCount(), 1u) << "the target lists a copy of the scene as its tracker";
+    EXPECT_EQ(target->Tracker(0), tracker);
+  }
 }
 
 namespace {
