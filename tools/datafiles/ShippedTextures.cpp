@@ -56,8 +56,30 @@ constexpr int32_t NoiseCode(int32_t pattern, int32_t dims, int32_t mode, int32_t
   return dims + 4 * pattern + 256 * (10 * mode + count);
 }
 
+// Cracks: the valleys of three families of straight lines, which a sphere shows bent but level
+// ground as rails to the horizon. A slow phase (a cell 12 line spacings wide) moves each point by
+// up to `bend` / 10 spacings, so that no crack runs straight for more than a few plates.
+TextureLayer Cracks(uint32_t outputs, float frequency, float bend, CTxtFilter curve, CTxtColorMap colours) {
+  return TextureLayer{.outputs = outputs,
+                      .pattern = kHexValleys,
+                      .dims = 1,
+                      .frequency = {frequency, frequency, frequency},
+                      .phasePattern = kSmoothNoise,
+                      .phaseOctaves = 1,
+                      .phaseAmplitude = bend,
+                      .phaseFrequency = {30, 30, 30},
+                      .curve = curve,
+                      .colours = colours};
+}
+
 std::vector<TextureCategory> MakeCategories() {
   std::vector<TextureCategory> categories;
+  const TextureLayer mudCracks =
+      Cracks(kAll, 90, 200, Linear(4.0f, -0.5f), Ramp(0x2A1A10, 0xE8E0D8, 0xFFFFFF));
+  const TextureLayer lavaCracks =
+      Cracks(kAll, 30, 300, Power(0.6f, 0.0f), SmoothRamp(0xFFC830, 0xC02A08, 0x1A1614));
+  const TextureLayer lightCracks =
+      Cracks(kTxtValue | kTxtColor, 70, 200, Power(6.0f, 0.0f), SmoothRamp(0xF4FFF8, 0x5CB8B0, 0x2A7C82));
   categories.push_back({"Ground Textures.ttnt",
                         {
                             {"Grass",
@@ -133,15 +155,7 @@ std::vector<TextureCategory> MakeCategories() {
                                .octaves = 2,
                                .frequency = {60, 60, 60},
                                .colours = SmoothRamp(0x7A5634, 0x9C7650, 0xBC9A70)},
-                              {.outputs = kAll,
-                               .pattern = kHexValleys,
-                               .dims = 1,
-                               .frequency = {60, 60, 60},
-                               .phasePattern = kSmoothNoise,
-                               .phaseAmplitude = 12,
-                               .phaseFrequency = {130, 130, 130},
-                               .curve = Linear(2.5f, -1.0f),
-                               .colours = Ramp(0x2A1A10, 0xE8E0D8, 0xFFFFFF)}},
+                              mudCracks},
                              {kMultiply, 2}},
                         }});
   categories.push_back({"Stone Textures.ttnt",
@@ -154,6 +168,12 @@ std::vector<TextureCategory> MakeCategories() {
                               {.outputs = kAll,
                                .pattern = kRidges,
                                .frequency = {90, 90, 90},
+                               // Its fissures run along the axes in long wavy lines, a grid seen
+                               // from above: a broad phase turns them as far as their direction.
+                               .phasePattern = kSmoothNoise,
+                               .phaseOctaves = 1,
+                               .phaseAmplitude = 1300,
+                               .phaseFrequency = {9, 9, 9},
                                .colours = Ramp(0x202020, 0xC8C8C8, 0xFFFFFF)}},
                              {kMultiply, 2}},
                             {"Granite",
@@ -208,18 +228,7 @@ std::vector<TextureCategory> MakeCategories() {
                                .frequency = {300, 300, 300},
                                .colours = Ramp(0xC0C0C0, 0xF0F0F0, 0xFFFFFF)}},
                              {kMultiply, 2}},
-                            {"Lava",
-                             "Black crust over glowing orange cracks.",
-                             {{.outputs = kAll,
-                               .pattern = kHexValleys,
-                               .dims = 1,
-                               .frequency = {30, 30, 30},
-                               .phasePattern = kSmoothNoise,
-                               .phaseOctaves = 2,
-                               .phaseAmplitude = 15,
-                               .phaseFrequency = {120, 120, 120},
-                               .curve = Power(0.6f, 0.0f),
-                               .colours = SmoothRamp(0xFFC830, 0xC02A08, 0x1A1614)}}},
+                            {"Lava", "Black crust over glowing orange cracks.", {lavaCracks}},
                         }});
   categories.push_back({"Water Textures.ttnt",
                         {
@@ -249,17 +258,7 @@ std::vector<TextureCategory> MakeCategories() {
                                .frequency = {160, 160, 160},
                                .colours = SmoothRamp(0x103050, 0x2A6484, 0xB4DCEC)}},
                              {kAverage, 2}},
-                            {"Caustics",
-                             "Light dancing on a shallow sandy bed.",
-                             {{.pattern = kHexValleys,
-                               .dims = 1,
-                               .frequency = {70, 70, 70},
-                               .phasePattern = kSmoothNoise,
-                               .phaseOctaves = 1,
-                               .phaseAmplitude = 20,
-                               .phaseFrequency = {70, 70, 70},
-                               .curve = Power(6.0f, 0.0f),
-                               .colours = SmoothRamp(0xF4FFF8, 0x5CB8B0, 0x2A7C82)}}},
+                            {"Caustics", "Light dancing on a shallow sandy bed.", {lightCracks}},
                         }});
   categories.push_back({"Cloud Textures.ttnt",
                         {
