@@ -315,8 +315,8 @@ TEST(ShippedLibrary, ShippedGroundAndWaterTexturesShowTheirPatternOnLevelGround)
   // seen across x and z. The textures meant for the ground and water, whose look has no grain,
   // change about as much along x as along z there; a pattern that lay in the upright x-y plane
   // would turn into stripes along z on level ground while its thumbnail and sphere look right.
-  const std::set<std::string> level = {"Grass",   "Sand", "Snow",    "Moss",     "Gravel",
-                                       "Dry Mud", "Lava", "Ripples", "Caustics", "Waves"};
+  const std::set<std::string> level = {"Grass",   "Sand", "Snow",    "Moss",     "Gravel", "Dry Mud",
+                                       "Wet Mud", "Lava", "Ripples", "Caustics", "Waves"};
   std::set<std::string> seen;
   for (const std::string& file : ResourceTexts("objmatpresets.dat", 3)) {
     ShippedCategory category(kPresetTexture, file);

@@ -29,6 +29,7 @@ enum : int32_t {
   kTriangleWave = 19,
   kSharpened = 20,
   kRidges = 21,
+  kBubbles = 23,
 };
 
 // Value curves.
@@ -76,6 +77,8 @@ std::vector<TextureCategory> MakeCategories() {
   std::vector<TextureCategory> categories;
   const TextureLayer mudCracks =
       Cracks(kAll, 90, 200, Linear(4.0f, -0.5f), Ramp(0x2A1A10, 0xE8E0D8, 0xFFFFFF));
+  const TextureLayer wetCracks =
+      Cracks(kAll, 90, 200, Linear(4.0f, -0.5f), Ramp(0x140C08, 0xD8D0C8, 0xFFFFFF));
   const TextureLayer lavaCracks =
       Cracks(kAll, 30, 300, Power(0.6f, 0.0f), SmoothRamp(0xFFC830, 0xC02A08, 0x1A1614));
   const TextureLayer lightCracks =
@@ -87,9 +90,11 @@ std::vector<TextureCategory> MakeCategories() {
                              {{.pattern = kFourOctaves,
                                .frequency = {70, 70, 70},
                                .colours = SmoothRamp(0x2A4418, 0x4C7A26, 0x9DB04C)},
+                              // Blades: a grain fine enough that the ground near the eye shows no
+                              // blocks of the noise's lattice.
                               {.outputs = kAll,
-                               .pattern = kValueNoise,
-                               .frequency = {320, 320, 320},
+                               .pattern = kSmoothNoise,
+                               .frequency = {1400, 1400, 1400},
                                .colours = Ramp(0x8C9A7C, 0xE0E8D0, 0xFFFFFF)}},
                              {kMultiply, 2}},
                             {"Sand",
@@ -135,15 +140,12 @@ std::vector<TextureCategory> MakeCategories() {
                              {kMultiply, 2}},
                             {"Gravel",
                              "Grey and brown pebbles of many sizes.",
+                             // Domes packed by shifted copies of themselves: pebbles, not slabs.
                              {{.outputs = kAll,
-                               .pattern = kBlocks,
-                               .frequency = {60, 60, 60},
-                               .angle1 = 20,
-                               .angle2 = 35,
-                               .phasePattern = kSmoothNoise,
-                               .phaseOctaves = 1,
-                               .phaseAmplitude = 25,
-                               .phaseFrequency = {120, 120, 120},
+                               .pattern = kBubbles,
+                               .octaveMode = 12,
+                               .octaves = 4,
+                               .frequency = {120, 120, 120},
                                .colours = Ramp(0x4E4A44, 0x8A847C, 0xC8C0B4)},
                               {.pattern = kSmoothNoise,
                                .frequency = {300, 300, 300},
@@ -156,6 +158,14 @@ std::vector<TextureCategory> MakeCategories() {
                                .frequency = {60, 60, 60},
                                .colours = SmoothRamp(0x7A5634, 0x9C7650, 0xBC9A70)},
                               mudCracks},
+                             {kMultiply, 2}},
+                            {"Wet Mud",
+                             "Dark, wet mud with soft cracks.",
+                             {{.pattern = kSmoothNoise,
+                               .octaves = 2,
+                               .frequency = {60, 60, 60},
+                               .colours = SmoothRamp(0x2E2216, 0x4A3624, 0x644C34)},
+                              wetCracks},
                              {kMultiply, 2}},
                         }});
   categories.push_back({"Stone Textures.ttnt",
@@ -227,6 +237,16 @@ std::vector<TextureCategory> MakeCategories() {
                               {.pattern = kValueNoise,
                                .frequency = {300, 300, 300},
                                .colours = Ramp(0xC0C0C0, 0xF0F0F0, 0xFFFFFF)}},
+                             {kMultiply, 2}},
+                            {"Limestone",
+                             "Pale cream limestone with a faint mottle and grain.",
+                             {{.pattern = kFourOctaves,
+                               .frequency = {60, 60, 60},
+                               .colours = SmoothRamp(0xC4B89E, 0xD8D0BC, 0xECE6D8)},
+                              {.outputs = kAll,
+                               .pattern = kFourOctaves,
+                               .frequency = {300, 300, 300},
+                               .colours = SmoothRamp(0xC8C2B4, 0xF0ECE4, 0xFFFFFF)}},
                              {kMultiply, 2}},
                             {"Lava", "Black crust over glowing orange cracks.", {lavaCracks}},
                         }});
