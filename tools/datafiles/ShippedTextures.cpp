@@ -140,12 +140,16 @@ std::vector<TextureCategory> MakeCategories() {
                              {kMultiply, 2}},
                             {"Gravel",
                              "Grey and brown pebbles of many sizes.",
-                             // Domes packed by shifted copies of themselves: pebbles, not slabs.
+                             // Domes of a 2-D pattern laid in the ground plane, and a shifted copy: a
+                             // bed of pebbles, not slabs. A 3-D pattern cut by the ground shows few
+                             // domes, and each further copy costs as much again on every hit.
                              {{.outputs = kAll,
                                .pattern = kBubbles,
+                               .dims = 1,
                                .octaveMode = 12,
-                               .octaves = 4,
+                               .octaves = 1,
                                .frequency = {120, 120, 120},
+                               .angle2 = 90,
                                .colours = Ramp(0x4E4A44, 0x8A847C, 0xC8C0B4)},
                               {.pattern = kSmoothNoise,
                                .frequency = {300, 300, 300},
