@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <functional>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,11 @@
 #include "ShippedPresetFiles.h"
 #include "docwindow/CDocWindow.h"
 #include "materials/C3dBaseMaterial.h"
+#include "materials/C3dTexture.h"
 #include "materials/CMaterialHit.h"
 #include "materials/CShadeRecord.h"
 #include "materials/CShadingScratch.h"
+#include "materials/texture/TxtEvaluate.h"
 #include "math/C3dBox.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CImage.h"
@@ -87,25 +91,39 @@ class LevelLook {
   C3dBox box_{C3dVector(-50.0, -1.0, -50.0), C3dVector(50.0, 4.0, 50.0)};
 };
 
-// A material's look sampled on a square of level ground, 24 units a side.
-class LevelSquare {
+// A look sampled on a square of a plane, 240 samples a side, row by row.
+class SampledSquare {
  public:
   static constexpr int32_t kSide = 240;
-  static constexpr double kSpacing = 0.1;
 
-  LevelSquare(LevelLook& look, double y) : value_(size_t(kSide) * kSide) {
+  // `at` gives the look at a point of the square, in samples along its two sides.
+  explicit SampledSquare(const std::function<double(int32_t, int32_t)>& at) : value_(size_t(kSide) * kSide) {
     for (int32_t j = 0; j < kSide; ++j)
-      for (int32_t i = 0; i < kSide; ++i)
-        value_[Index(i, j)] = look.At(-3.1 + i * kSpacing, y, -5.3 + j * kSpacing);
+      for (int32_t i = 0; i < kSide; ++i) value_[Index(i, j)] = at(i, j);
     const auto [lo, hi] = std::minmax_element(value_.begin(), value_.end());
     plain_ = *hi - *lo < 1e-6;
   }
   // The same look everywhere: nothing to compare along any direction.
   bool Plain() const { return plain_; }
 
-  // The correlation of the look with itself `length` units away along `angle` (radians).
+  // How alike the look stays far along one direction: the mean correlation with itself 10 to 60
+  // samples away, the largest over the directions every 15 degrees, and that direction (degrees
+  // from the first side toward the second).
+  double MostAlike(int32_t& along) const {
+    double most = -1;
+    for (int32_t angle = 0; angle < 180; angle += 15) {
+      double sum = 0;
+      constexpr double kLengths[] = {10, 20, 30, 40, 50, 60};
+      for (double length : kLengths) sum += Correlation(angle * kDegree, length);
+      if (sum / std::size(kLengths) > most) most = sum / std::size(kLengths), along = angle;
+    }
+    return most;
+  }
+
+ private:
+  // The correlation of the look with itself `length` samples away along `angle` (radians).
   double Correlation(double angle, double length) const {
-    const double du = length / kSpacing * std::cos(angle), dv = length / kSpacing * std::sin(angle);
+    const double du = length * std::cos(angle), dv = length * std::sin(angle);
     double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
     int64_t n = 0;
     for (int32_t j = 0; j < kSide; ++j)
@@ -120,8 +138,6 @@ class LevelSquare {
     const double va = saa / double(n) - ma * ma, vb = sbb / double(n) - mb * mb;
     return va > 0 && vb > 0 ? (sab / double(n) - ma * mb) / std::sqrt(va * vb) : 0.0;
   }
-
- private:
   static size_t Index(int32_t i, int32_t j) { return size_t(j) * kSide + size_t(i); }
   double Between(double u, double v) const {
     const int32_t i = int32_t(u), j = int32_t(v);
@@ -134,34 +150,74 @@ class LevelSquare {
   bool plain_ = false;
 };
 
+// Far apart (several cracks, pebbles or waves apart) a look that runs every way is about as
+// unrelated to itself along every direction: straight lines would keep it alike along theirs.
+constexpr double kMostAlike = 0.08;
+
 TEST(ShippedGroundLook, NoMaterialStaysAlikeFarAlongOneDirectionOfLevelGround) {
-  // Far apart (one to six units, several cracks, pebbles or waves apart) a material's look on level
-  // ground is about as unrelated along every direction, every 15 degrees: straight lines would keep
-  // it alike along theirs. At two heights, as level ground and the flats of a terrain show it.
-  constexpr double kMostAlike = 0.08;
+  // A tenth of a unit between samples: one to six units apart, every 15 degrees. At two heights,
+  // as level ground and the flats of a terrain show it.
   const std::vector<GroundMaterial> materials = ReadGroundMaterials();
   EXPECT_GE(materials.size(), 24u);
   for (const GroundMaterial& m : materials) {
     LevelLook look(*m.material);
     for (double y : {0.0, 1.5}) {
-      const LevelSquare square(look, y);
+      const SampledSquare square(
+          [&](int32_t i, int32_t j) { return look.At(-3.1 + 0.1 * i, y, -5.3 + 0.1 * j); });
       if (square.Plain()) {
         EXPECT_FALSE(m.material->IsTextured())
             << m.shipped.name << ": its textures show nothing on the ground";
         continue;
       }
-      double most = -1;
       int32_t along = 0;
-      for (int32_t angle = 0; angle < 180; angle += 15) {
-        double sum = 0;
-        constexpr double kLengths[] = {1, 2, 3, 4, 5, 6};
-        for (double length : kLengths) sum += square.Correlation(angle * kDegree, length);
-        if (sum / std::size(kLengths) > most) most = sum / std::size(kLengths), along = angle;
-      }
-      EXPECT_LE(most, kMostAlike) << m.shipped.name << " at height " << y << " stays alike along " << along
-                                  << " degrees from x toward z";
+      EXPECT_LE(square.MostAlike(along), kMostAlike)
+          << m.shipped.name << " at height " << y << " stays alike along " << along
+          << " degrees from x toward z";
     }
   }
+}
+
+TEST(ShippedGroundLook, ShippedCracksRunEveryWayOnEveryFaceOfAShape) {
+  // Cracks run every way on level ground and on upright faces turned toward x and toward z, as a
+  // terrain's slopes and a stone's sides show them. A pattern of two dimensions, tilted to show on
+  // level ground, is the same all along one direction: the faces along it show straight lines.
+  // Sampled in texture space as the ground materials lay it (a tenth of a unit of ground apart).
+  const std::set<std::string> cracks = {"Dry Mud", "Wet Mud", "Lava", "Caustics"};
+  std::set<std::string> seen;
+  for (const std::string& file : shipped_library_test::ResourceTexts("objmatpresets.dat", 3)) {
+    ShippedCategory category(kPresetTexture, file);
+    if (category.Error()) continue;  // the user's own
+    for (int32_t i = 0; i < category.Category().Count(); ++i) {
+      std::unique_ptr<C3dTexture> texture(C3dTexture::Create());
+      int32_t id = 0;
+      ASSERT_EQ(category.Category().ReadTexturePreset(*texture, i, id), 0) << file << " " << i;
+      if (!cracks.count(texture->Name())) continue;
+      seen.insert(texture->Name());
+      texture->Prepare(false);
+      CTxtContext context;
+      const auto value = [&](double x, double y, double z) {
+        EvaluateTxtData(x, y, z, texture->TextureData(), context);
+        return context.result.value;
+      };
+      constexpr double kStep = 0.015;
+      const struct {
+        const char* name;
+        std::function<double(int32_t, int32_t)> at;
+      } faces[] = {
+          {"level", [&](int32_t i, int32_t j) { return value(kStep * i, 0.37, kStep * j); }},
+          {"facing x", [&](int32_t i, int32_t j) { return value(0.37, kStep * i, kStep * j); }},
+          {"facing z", [&](int32_t i, int32_t j) { return value(kStep * i, kStep * j, 0.37); }},
+      };
+      for (const auto& face : faces) {
+        const SampledSquare square(face.at);
+        ASSERT_FALSE(square.Plain()) << texture->Name() << " " << face.name;
+        int32_t along = 0;
+        EXPECT_LE(square.MostAlike(along), kMostAlike)
+            << texture->Name() << " on a face " << face.name << " stays alike along " << along << " degrees";
+      }
+    }
+  }
+  EXPECT_EQ(seen, cracks);
 }
 
 // The look of a material on level ground at random points, and its correlation with itself a

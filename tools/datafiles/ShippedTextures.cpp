@@ -57,14 +57,18 @@ constexpr int32_t NoiseCode(int32_t pattern, int32_t dims, int32_t mode, int32_t
   return dims + 4 * pattern + 256 * (10 * mode + count);
 }
 
-// Cracks: the valleys of three families of straight lines, which a sphere shows bent but level
-// ground as rails to the horizon. A slow phase (a cell 12 line spacings wide) moves each point by
-// up to `bend` / 10 spacings, so that no crack runs straight for more than a few plates.
+// Cracks: the valleys of six families of planes, which any face cuts as straight lines (a sphere
+// bends them; level ground, walls and slopes show rails). Turned so that level ground and upright
+// faces cut every family aslant, and moved by a slow phase (a cell 12 spacings wide) by up to
+// `bend` / 10 spacings, so that no crack runs straight for more than a few plates. Of two
+// dimensions (three families, tilted to show on level ground) they would stay the same along one
+// direction, and slopes along it would show straight bands whatever the phase.
 TextureLayer Cracks(uint32_t outputs, float frequency, float bend, CTxtFilter curve, CTxtColorMap colours) {
   return TextureLayer{.outputs = outputs,
                       .pattern = kHexValleys,
-                      .dims = 1,
                       .frequency = {frequency, frequency, frequency},
+                      .angle1 = 30,
+                      .angle2 = 40,
                       .phasePattern = kSmoothNoise,
                       .phaseOctaves = 1,
                       .phaseAmplitude = bend,
@@ -76,13 +80,13 @@ TextureLayer Cracks(uint32_t outputs, float frequency, float bend, CTxtFilter cu
 std::vector<TextureCategory> MakeCategories() {
   std::vector<TextureCategory> categories;
   const TextureLayer mudCracks =
-      Cracks(kAll, 90, 200, Linear(4.0f, -0.5f), Ramp(0x2A1A10, 0xE8E0D8, 0xFFFFFF));
+      Cracks(kAll, 80, 200, Linear(6.0f, -0.5f), Ramp(0x2A1A10, 0xE8E0D8, 0xFFFFFF));
   const TextureLayer wetCracks =
-      Cracks(kAll, 90, 200, Linear(4.0f, -0.5f), Ramp(0x140C08, 0xD8D0C8, 0xFFFFFF));
+      Cracks(kAll, 80, 200, Linear(6.0f, -0.5f), Ramp(0x140C08, 0xD8D0C8, 0xFFFFFF));
   const TextureLayer lavaCracks =
-      Cracks(kAll, 30, 300, Power(0.6f, 0.0f), SmoothRamp(0xFFC830, 0xC02A08, 0x1A1614));
+      Cracks(kAll, 30, 300, Linear(10.0f, 0.0f), SmoothRamp(0xFFC830, 0xC02A08, 0x1A1614));
   const TextureLayer lightCracks =
-      Cracks(kTxtValue | kTxtColor, 70, 200, Power(6.0f, 0.0f), SmoothRamp(0xF4FFF8, 0x5CB8B0, 0x2A7C82));
+      Cracks(kTxtValue | kTxtColor, 70, 200, Linear(4.0f, 0.0f), SmoothRamp(0xF4FFF8, 0x5CB8B0, 0x2A7C82));
   categories.push_back({"Ground Textures.ttnt",
                         {
                             {"Grass",
