@@ -17,86 +17,15 @@
 #include "../quorl/PngWriter.h"
 #include "PresetFilesFixture.h"
 #include "PresetDialogFixture.h"
+#include "ShippedPresetFiles.h"
 #include "files/documents/SceneFormat.h"
 #include "materials/texture/TxtEvaluate.h"
 #include "quorl/CAppl.h"
-#include "quorl/CIxText.h"
 #include "quorl/CTxElement.h"
 #include "render/preview/CPreviewScene.h"
 #include "support/QuorlTempDir.h"
 
 namespace shipped_library_test {
-
-std::string DataFolder() { return TARNVALE_DATA_DIR; }
-std::string ShippedFolder() { return (std::filesystem::path(TARNVALE_DATA_DIR) / "presets").string(); }
-
-// A text list of a dialog's built resource file.
-std::vector<std::string> ResourceTexts(const char* file, int32_t list) {
-  CResourceEnv env(CFileSp(DataFolder() + "/" + file), CFile::kPermRead);
-  std::vector<std::string> texts;
-  if (!env.IsValid()) return texts;
-  CIxText names(&env, list);
-  for (int32_t i = 0; names.IsValid() && i < names.Count(); ++i) texts.push_back(names.Text(i));
-  return texts;
-}
-
-// The kinds of the preset library: the dialog's list of category files, the user's own category
-// (never shipped), the presets every other category holds at least, and the least in all.
-struct KindCase {
-  const char* what;
-  int32_t kind;
-  int32_t list;
-  const char* usersOwn;
-  int32_t perCategory;
-  int32_t total;
-};
-const KindCase kKinds[] = {
-    {"materials", kPresetMaterial, 2, "My Materials.tmat", 8, 8},
-    {"textures", kPresetTexture, 3, "My Textures.ttnt", 2, 12},
-    {"objects", kPresetObject, 1, "Wireframes.tobp", 2, 6},
-};
-
-struct Shipped {
-  int32_t kind;
-  std::string category;
-  int32_t id;
-  std::string name;
-  std::string description;
-  CImage preview;
-};
-
-// One category file read as the dialogs read it: from the shipped folder, no user file beside it.
-class ShippedCategory {
- public:
-  ShippedCategory(int32_t kind, const std::string& file) : category_(peer_, ShippedFolder(), home_.Path()) {
-    category_.SetKind(kind);
-    error_ = category_.OpenCategory(file, true, CFile::kPermRead);
-  }
-  int32_t Error() const { return error_; }
-  CPresetCategory& Category() { return category_; }
-
-  // Every preset with its texts and preview; a failure to read one is reported.
-  std::vector<Shipped> Presets(const std::string& file) {
-    std::vector<Shipped> out;
-    const PresetKindNames& names = PresetKindNamesOf(category_.Kind());
-    for (int32_t i = 0; i < category_.Count(); ++i) {
-      Shipped s{category_.Kind(), file, category_.IdAt(i), {}, {}, {}};
-      CPresetDescr d;
-      EXPECT_EQ(category_.ReadDescription(s.id, d), 0) << file << " " << i;
-      s.name = d.Name();
-      s.description = d.Description();
-      EXPECT_EQ(ReadPresetPreview(*category_.File(), names.previewType, s.id, s.preview), 0) << s.name;
-      out.push_back(std::move(s));
-    }
-    return out;
-  }
-
- private:
-  QuorlTempDir home_;
-  RecordingPresetPeer peer_;
-  CPresetCategory category_;
-  int32_t error_ = 0;
-};
 
 std::vector<Shipped> ReadSkyPresets() {
   const std::vector<std::string> texts = ResourceTexts("skyfogpresets.dat", 0);
@@ -135,14 +64,6 @@ double ShareDiffering(const CImage& a, const CImage& b) {
         }
     }
   return double(differing) / double(int64_t(a.Width()) * a.Height());
-}
-
-std::string ScreenshotFolder() {
-  const std::filesystem::path folder =
-      std::filesystem::path(TARNVALE_DATA_DIR).parent_path() / "tests/screenshots";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  return folder.string();
 }
 
 // The previews side by side on a dark ground, each category from a new row, eight to a row.
@@ -394,8 +315,8 @@ TEST(ShippedLibrary, ShippedGroundAndWaterTexturesShowTheirPatternOnLevelGround)
   // seen across x and z. The textures meant for the ground and water, whose look has no grain,
   // change about as much along x as along z there; a pattern that lay in the upright x-y plane
   // would turn into stripes along z on level ground while its thumbnail and sphere look right.
-  const std::set<std::string> level = {"Grass",   "Sand", "Snow",    "Moss",     "Gravel",
-                                       "Dry Mud", "Lava", "Ripples", "Caustics", "Waves"};
+  const std::set<std::string> level = {"Grass",   "Sand", "Snow",    "Moss",     "Gravel", "Dry Mud",
+                                       "Wet Mud", "Lava", "Ripples", "Caustics", "Waves"};
   std::set<std::string> seen;
   for (const std::string& file : ResourceTexts("objmatpresets.dat", 3)) {
     ShippedCategory category(kPresetTexture, file);

@@ -29,6 +29,7 @@ enum : int32_t {
   kTriangleWave = 19,
   kSharpened = 20,
   kRidges = 21,
+  kBubbles = 23,
 };
 
 // Value curves.
@@ -56,8 +57,36 @@ constexpr int32_t NoiseCode(int32_t pattern, int32_t dims, int32_t mode, int32_t
   return dims + 4 * pattern + 256 * (10 * mode + count);
 }
 
+// Cracks: the valleys of six families of planes, which any face cuts as straight lines (a sphere
+// bends them; level ground, walls and slopes show rails). Turned so that level ground and upright
+// faces cut every family aslant, and moved by a slow phase (a cell 12 spacings wide) by up to
+// `bend` / 10 spacings, so that no crack runs straight for more than a few plates. Of two
+// dimensions (three families, tilted to show on level ground) they would stay the same along one
+// direction, and slopes along it would show straight bands whatever the phase.
+TextureLayer Cracks(uint32_t outputs, float frequency, float bend, CTxtFilter curve, CTxtColorMap colours) {
+  return TextureLayer{.outputs = outputs,
+                      .pattern = kHexValleys,
+                      .frequency = {frequency, frequency, frequency},
+                      .angle1 = 30,
+                      .angle2 = 40,
+                      .phasePattern = kSmoothNoise,
+                      .phaseOctaves = 1,
+                      .phaseAmplitude = bend,
+                      .phaseFrequency = {30, 30, 30},
+                      .curve = curve,
+                      .colours = colours};
+}
+
 std::vector<TextureCategory> MakeCategories() {
   std::vector<TextureCategory> categories;
+  const TextureLayer mudCracks =
+      Cracks(kAll, 80, 200, Linear(6.0f, -0.5f), Ramp(0x2A1A10, 0xE8E0D8, 0xFFFFFF));
+  const TextureLayer wetCracks =
+      Cracks(kAll, 80, 200, Linear(6.0f, -0.5f), Ramp(0x140C08, 0xD8D0C8, 0xFFFFFF));
+  const TextureLayer lavaCracks =
+      Cracks(kAll, 30, 300, Linear(10.0f, 0.0f), SmoothRamp(0xFFC830, 0xC02A08, 0x1A1614));
+  const TextureLayer lightCracks =
+      Cracks(kTxtValue | kTxtColor, 70, 200, Linear(4.0f, 0.0f), SmoothRamp(0xF4FFF8, 0x5CB8B0, 0x2A7C82));
   categories.push_back({"Ground Textures.ttnt",
                         {
                             {"Grass",
@@ -65,9 +94,11 @@ std::vector<TextureCategory> MakeCategories() {
                              {{.pattern = kFourOctaves,
                                .frequency = {70, 70, 70},
                                .colours = SmoothRamp(0x2A4418, 0x4C7A26, 0x9DB04C)},
+                              // Blades: a grain fine enough that the ground near the eye shows no
+                              // blocks of the noise's lattice.
                               {.outputs = kAll,
-                               .pattern = kValueNoise,
-                               .frequency = {320, 320, 320},
+                               .pattern = kSmoothNoise,
+                               .frequency = {1400, 1400, 1400},
                                .colours = Ramp(0x8C9A7C, 0xE0E8D0, 0xFFFFFF)}},
                              {kMultiply, 2}},
                             {"Sand",
@@ -113,15 +144,16 @@ std::vector<TextureCategory> MakeCategories() {
                              {kMultiply, 2}},
                             {"Gravel",
                              "Grey and brown pebbles of many sizes.",
+                             // Domes of a 2-D pattern laid in the ground plane, and a shifted copy: a
+                             // bed of pebbles, not slabs. A 3-D pattern cut by the ground shows few
+                             // domes, and each further copy costs as much again on every hit.
                              {{.outputs = kAll,
-                               .pattern = kBlocks,
-                               .frequency = {60, 60, 60},
-                               .angle1 = 20,
-                               .angle2 = 35,
-                               .phasePattern = kSmoothNoise,
-                               .phaseOctaves = 1,
-                               .phaseAmplitude = 25,
-                               .phaseFrequency = {120, 120, 120},
+                               .pattern = kBubbles,
+                               .dims = 1,
+                               .octaveMode = 12,
+                               .octaves = 1,
+                               .frequency = {120, 120, 120},
+                               .angle2 = 90,
                                .colours = Ramp(0x4E4A44, 0x8A847C, 0xC8C0B4)},
                               {.pattern = kSmoothNoise,
                                .frequency = {300, 300, 300},
@@ -133,15 +165,15 @@ std::vector<TextureCategory> MakeCategories() {
                                .octaves = 2,
                                .frequency = {60, 60, 60},
                                .colours = SmoothRamp(0x7A5634, 0x9C7650, 0xBC9A70)},
-                              {.outputs = kAll,
-                               .pattern = kHexValleys,
-                               .dims = 1,
+                              mudCracks},
+                             {kMultiply, 2}},
+                            {"Wet Mud",
+                             "Dark, wet mud with soft cracks.",
+                             {{.pattern = kSmoothNoise,
+                               .octaves = 2,
                                .frequency = {60, 60, 60},
-                               .phasePattern = kSmoothNoise,
-                               .phaseAmplitude = 12,
-                               .phaseFrequency = {130, 130, 130},
-                               .curve = Linear(2.5f, -1.0f),
-                               .colours = Ramp(0x2A1A10, 0xE8E0D8, 0xFFFFFF)}},
+                               .colours = SmoothRamp(0x2E2216, 0x4A3624, 0x644C34)},
+                              wetCracks},
                              {kMultiply, 2}},
                         }});
   categories.push_back({"Stone Textures.ttnt",
@@ -154,6 +186,12 @@ std::vector<TextureCategory> MakeCategories() {
                               {.outputs = kAll,
                                .pattern = kRidges,
                                .frequency = {90, 90, 90},
+                               // Its fissures run along the axes in long wavy lines, a grid seen
+                               // from above: a broad phase turns them as far as their direction.
+                               .phasePattern = kSmoothNoise,
+                               .phaseOctaves = 1,
+                               .phaseAmplitude = 1300,
+                               .phaseFrequency = {9, 9, 9},
                                .colours = Ramp(0x202020, 0xC8C8C8, 0xFFFFFF)}},
                              {kMultiply, 2}},
                             {"Granite",
@@ -208,18 +246,17 @@ std::vector<TextureCategory> MakeCategories() {
                                .frequency = {300, 300, 300},
                                .colours = Ramp(0xC0C0C0, 0xF0F0F0, 0xFFFFFF)}},
                              {kMultiply, 2}},
-                            {"Lava",
-                             "Black crust over glowing orange cracks.",
-                             {{.outputs = kAll,
-                               .pattern = kHexValleys,
-                               .dims = 1,
-                               .frequency = {30, 30, 30},
-                               .phasePattern = kSmoothNoise,
-                               .phaseOctaves = 2,
-                               .phaseAmplitude = 15,
-                               .phaseFrequency = {120, 120, 120},
-                               .curve = Power(0.6f, 0.0f),
-                               .colours = SmoothRamp(0xFFC830, 0xC02A08, 0x1A1614)}}},
+                            {"Limestone",
+                             "Pale cream limestone with a faint mottle and grain.",
+                             {{.pattern = kFourOctaves,
+                               .frequency = {60, 60, 60},
+                               .colours = SmoothRamp(0xC4B89E, 0xD8D0BC, 0xECE6D8)},
+                              {.outputs = kAll,
+                               .pattern = kFourOctaves,
+                               .frequency = {300, 300, 300},
+                               .colours = SmoothRamp(0xC8C2B4, 0xF0ECE4, 0xFFFFFF)}},
+                             {kMultiply, 2}},
+                            {"Lava", "Black crust over glowing orange cracks.", {lavaCracks}},
                         }});
   categories.push_back({"Water Textures.ttnt",
                         {
@@ -249,17 +286,7 @@ std::vector<TextureCategory> MakeCategories() {
                                .frequency = {160, 160, 160},
                                .colours = SmoothRamp(0x103050, 0x2A6484, 0xB4DCEC)}},
                              {kAverage, 2}},
-                            {"Caustics",
-                             "Light dancing on a shallow sandy bed.",
-                             {{.pattern = kHexValleys,
-                               .dims = 1,
-                               .frequency = {70, 70, 70},
-                               .phasePattern = kSmoothNoise,
-                               .phaseOctaves = 1,
-                               .phaseAmplitude = 20,
-                               .phaseFrequency = {70, 70, 70},
-                               .curve = Power(6.0f, 0.0f),
-                               .colours = SmoothRamp(0xF4FFF8, 0x5CB8B0, 0x2A7C82)}}},
+                            {"Caustics", "Light dancing on a shallow sandy bed.", {lightCracks}},
                         }});
   categories.push_back({"Cloud Textures.ttnt",
                         {
