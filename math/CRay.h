@@ -45,6 +45,22 @@ class CRay {
   // Takes the worker's scratch for this ray and the next serial from it.
   void UseScratch(CRayScratch* worker);
 
+  // For a shadow ray from a shaded hit: the object whose smooth-shaded surface it starts on when
+  // the shading normal there turns to the light, and more so than the facet does (both on the
+  // side seen). The light such a point gets is the smoothing's, so the facets the normal is
+  // smoothed over, which the facet's own slope would put in the way, do not shadow it. Null
+  // otherwise.
+  const C3dObject* SmoothedTowardsLight() const {
+    if (!shadow || !parent || parent->shadow || !parent->smoothHitOf ||
+        parent->smoothHitOf != parent->hitObject)
+      return nullptr;
+    const CRay& from = *parent;
+    const double facet = Dot(from.normal, direction);
+    const double seenFacet = Dot(from.normal, from.direction) > 0.0 ? -facet : facet;
+    const double shading = Dot(from.shadingNormal, direction);
+    return shading > 0.0 && shading > seenFacet ? from.smoothHitOf : nullptr;
+  }
+
   // Takes the world ray into an object's space: the origin as a point, the direction as a vector,
   // not normalised, so that a distance along the ray is the same number in both spaces.
   void ToObjectSpace(const C3dMatrix& inverseWorld);
@@ -107,4 +123,9 @@ class CRay {
   double shadowTransmission = 1.0;  // shadow rays: the fraction of light that gets through
   CRGBColor shadowColour{1.0f, 1.0f, 1.0f};
   C3dObject* occluder = nullptr;  // shadow rays: the opaque object that blocked the light
+  // The object that smooths its shading normals across the facets the hit lies on, with the
+  // facet hit (a mesh's face), written by that object with its hit; valid only while it is the
+  // hit object. See SmoothedTowardsLight.
+  const C3dObject* smoothHitOf = nullptr;
+  uint32_t smoothFacet = 0;
 };

@@ -279,6 +279,10 @@ class C3dHeightField : public C3dObject {
                            const RealtimeHeights& heights) const;
   // The shrunk box of the surface in object space: x and z from -h to N - 1 - h.
   void SurfaceBox(C3dBox& box) const;
+  // Where along a shadow ray its own facets may start to shadow it: past the cells around its
+  // start when its shading there is smoothed towards the light (CRay::SmoothedTowardsLight),
+  // else from the start.
+  double OwnShadowStart(const CRay& ray) const;
   void ReportHit(CRay& ray, double t, const C3dVector& point, const C3dVector& normal,
                  const C3dVector& shading);
   // A cap or wall: its plane, normal and the sample-space test point of its inside check.

@@ -113,13 +113,15 @@ bool C3dHeightField::FirstHit(CRay& ray) {
   }
   // Nothing at or beyond the nearest-hit bound counts, so the walk need not go there.
   if (far > ray.limit) far = ray.limit;
+  const double surfaceNear = std::max(near, OwnShadowStart(ray));
   if (!HoldForTest()) {
     CountTest(ray, false);
     return false;
   }
   CHeightGridWalk walk;
   const bool hierarchical = !ray.pick && !gridStale_;
-  bool found = grid_.Trace(ray.objectOrigin, ray.objectDirection, near, far, walk, hierarchical);
+  bool found = surfaceNear <= far &&
+               grid_.Trace(ray.objectOrigin, ray.objectDirection, surfaceNear, far, walk, hierarchical);
   HitSides(ray, found, walk);
   const double t = walk.best;
   if (!found || t <= ray.tMin || t >= ray.limit) {
@@ -145,6 +147,22 @@ bool C3dHeightField::FirstHit(CRay& ray) {
   return true;
 }
 
+double C3dHeightField::OwnShadowStart(const CRay& ray) const {
+  if (ray.SmoothedTowardsLight() != this) return 0.0;
+  // The cells around the one the ray starts in are those the shading normal there is smoothed
+  // from: their facets count from where the ray leaves that block.
+  const C3dVector& o = ray.parent->objectHitPoint;
+  const C3dVector& d = ray.objectDirection;
+  const double h = double(Side() / 2);
+  const double x0 = std::floor(o.x + h) - h, z0 = std::floor(o.z + h) - h;  // the start cell's corner
+  const auto leave = [](double at, double along, double low) {
+    if (along > 0.0) return (low + 2.0 - at) / along;
+    if (along < 0.0) return (low - 1.0 - at) / along;
+    return kNoHit;
+  };
+  return std::min(leave(ray.objectOrigin.x, d.x, x0), leave(ray.objectOrigin.z, d.z, z0));
+}
+
 void C3dHeightField::ReportHit(CRay& ray, double t, const C3dVector& point, const C3dVector& normal,
                                const C3dVector& shading) {
   CObjectTransform& transform = Transform();
@@ -166,6 +184,7 @@ void C3dHeightField::ReportHit(CRay& ray, double t, const C3dVector& point, cons
   }
   ray.objectHitPoint = point;
   transform.WorldMatrix().TransformPoint(point, ray.hitPoint);
+  ray.smoothHitOf = smoothNormals_ ? this : nullptr;
   CountTest(ray, true);
 }
 

@@ -211,6 +211,9 @@ class C3dTriMeshType2 : public C3dObject {
   int32_t ReadMeshPart(const uint8_t* bytes, uint32_t length, uint32_t& used, CSpoolSys* readFrom = nullptr);
   // The shading values at a hit of face f with weights b1, b2 of corners 1 and 2.
   void Surface(uint32_t f, const C3dVector& q, double b1, double b2, bool wantsUV, SurfaceHit& out) const;
+  // The face a shadow ray starts on when the shading there is smoothed towards the light
+  // (CRay::SmoothedTowardsLight); null for other rays.
+  const CMeshFace* OwnShadowFace(const CRay& ray) const;
   // Which cells of the grid a ray question walks, with its tables held.
   class RayTables;
 

@@ -50,6 +50,17 @@ C3dVector MeshWorldNormal(const C3dMatrix& inverseWorld, const C3dVector& local)
   return MeshUnit(n);
 }
 
+// Whether a face meets the start face at a corner whose normal the start face smooths: the faces
+// its shading normal is smoothed over.
+bool AroundSmoothCorner(const CMeshFace& start, const CMeshFace& face) {
+  for (int k = 0; k < 3; ++k) {
+    if (start.cornerFlags[k] & kMeshCornerFlat) continue;
+    for (int m = 0; m < 3; ++m)
+      if (start.vertex[k] == face.vertex[m]) return true;
+  }
+  return false;
+}
+
 C3dVector ClampInto(const C3dVector& p, const C3dBox& box) {
   return C3dVector(std::clamp(p.x, box.min.x, box.max.x), std::clamp(p.y, box.min.y, box.max.y),
                    std::clamp(p.z, box.min.z, box.max.z));
@@ -174,6 +185,12 @@ uint32_t NextMark(C3dTriMeshType2::Memo& memo, uint32_t faces) {
 
 }  // namespace
 
+const CMeshFace* C3dTriMeshType2::OwnShadowFace(const CRay& ray) const {
+  if (ray.SmoothedTowardsLight() != this) return nullptr;
+  const uint32_t f = ray.parent->smoothFacet;
+  return f < faceCount_ ? &faces_[f] : nullptr;
+}
+
 bool C3dTriMeshType2::FirstHit(CRay& ray) {
   GeometryHold geometry(*this, false);
   if (!geometry) return false;
@@ -211,6 +228,7 @@ bool C3dTriMeshType2::FirstHit(CRay& ray) {
     CMeshFaceMark* marks = memo.marks.data();
 
     const C3dVector o = ray.objectOrigin, d = ray.objectDirection;
+    const CMeshFace* const origin = OwnShadowFace(ray);
     const C3dVector start = ClampInto(entry > 0 ? o + d * entry : o, bounds_);
     const int32_t n = cellsPerAxis_;
     CVoxelWalk walk;
@@ -235,6 +253,7 @@ bool C3dTriMeshType2::FirstHit(CRay& ray) {
       const uint32_t* faces = tables.list + cell.first;
       for (uint32_t i = 0; i < cell.count; ++i) {
         const uint32_t f = faces[i];
+        if (origin && AroundSmoothCorner(*origin, faces_[f])) continue;
         const CMeshProjection& r = tables.projections[f];
         CMeshFaceMark& m = marks[f];
         const CMeshFace& face = faces_[f];
@@ -318,6 +337,8 @@ bool C3dTriMeshType2::FirstHit(CRay& ray) {
     ray.vDirection = s.vDirection;
   }
   transform.WorldMatrix().TransformPoint(q, ray.hitPoint);
+  ray.smoothHitOf = s.smooth ? this : nullptr;
+  ray.smoothFacet = found;
   ray.normal = MeshWorldNormal(transform.InverseWorldMatrix(), s.normal);
   ray.shadingNormal =
       s.smooth ? MeshWorldNormal(transform.InverseWorldMatrix(), s.shadingNormal) : ray.normal;
