@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "app/print/CPrintDialog.h"
+#include "quorl/CFileDialog.h"
 #include "journeys/JourneySteps.h"
 #include "quorl/CConsole.h"
 #include "quorl/CFailedFile.h"
@@ -182,8 +183,8 @@ TEST(Journey, PrintToFileRefusesNoCopiesSavesBesideTheDocumentAndSaysADiskIsFull
   EXPECT_EQ(j.Quit(), 0);
 }
 
-// Print to file in `folder`, opened by its typed path, under the typed `name` (the field takes at
-// most 255 characters, so a long name is typed on its own). False (with a failure) when no dialog came.
+// Print to file in `folder`, opened by its typed path, under the typed `name` (typed on its own:
+// a long name fills the field). False (with a failure) when no dialog came.
 bool PrintToFileIn(Journey& j, const std::string& folder, const std::string& name) {
   if (!OpenPrintDialog(j)) return false;
   const CImage chosen = j.Screen();
@@ -197,33 +198,31 @@ bool PrintToFileIn(Journey& j, const std::string& folder, const std::string& nam
   return true;
 }
 
-// A page whose file cannot be made (its name, with the ending the dialog adds, is longer than the
-// system takes) is named in a message with the reason, as a full disk is, instead of the dialog
-// closing as if it had been written; the window goes on, and the longest name the system takes
-// is printed to.
-TEST(Journey, APageWhoseFileCannotBeMadeIsNamedInAMessage) {
+// A page whose name, with the ending the dialog adds, is longer than the system takes is refused in
+// the file dialog's red line before anything is printed, the dialog staying up; the longest name
+// the system takes is printed to.
+TEST(Journey, APageWhoseNameIsTooLongIsRefusedInTheFileDialog) {
   Journey j("print_file_not_made");
   ASSERT_TRUE(j.StartAndEndSplash());
   const std::string folder = j.Folder() + "/pages";
   fs::create_directories(folder);
   const std::string tooLong = std::string(255, 'a');
-  QRect where;
-  const CImage said =
-      MessageBoxPicture(j.Console(),
-                        "The page \"" + folder + "/" + tooLong +
-                            ".pdf\" could not be written: its name cannot be used (error -37).",
-                        where);
   ASSERT_TRUE(PrintToFileIn(j, folder, tooLong));
-  EXPECT_TRUE(j.WaitFor(where, [&](const CImage& s) { return ShowsPicture(s, said, where); }))
-      << "a page whose file could not be made is not reported";
+  const QRect dialog = FileDialogRect(j);
+  const QRect line = QOffset(CFileDialog::MessageRect(), dialog.left, dialog.top);
+  const CImage said = FileDialogMessagePicture(
+      "The name is too long: a file name may have at most 255 bytes, and this one has 259 with its "
+      "ending \".pdf\".");
+  EXPECT_TRUE(j.WaitFor(line, [&](const CImage& s) { return ShowsPicture(s, said, line); }))
+      << "the file dialog does not say the page's name is too long";
   j.Shot("1-name-too-long");
-  j.Key("Return");
-  ASSERT_TRUE(j.WaitFor(where, [&](const CImage& s) { return !ShowsPicture(s, said, where); }))
-      << "the message stayed";
   EXPECT_TRUE(fs::is_empty(folder)) << "something was left in the folder";
 
+  // Shortened in the same dialog to the longest name the system takes, the page is written.
   const std::string longest = std::string(251, 'b');
-  ASSERT_TRUE(PrintToFileIn(j, folder, longest));
+  j.Key("a", Journey::kCtrl);
+  j.Type(longest);
+  j.Key("Return");
   EXPECT_TRUE(j.WaitForFile(folder + "/" + longest + ".pdf"))
       << "a page under the longest name the system takes is not written";
   j.Shot("2-longest-name-written");
