@@ -440,6 +440,9 @@ class CDocWindow : public CPaletteCanvas,
   QRect PatchFrameRect() const;
   // Plop Render switched: off puts the frame away, on frames the marked patch (if any).
   void FollowPlopMode();
+  // The display turns from the rendered picture to the scene, and the patch frame goes with the
+  // picture: drawn over the scene it would stand for a patch the next render does not cover.
+  void TurnToScene();
   // The wire preview is on or F10 is held: drag steps announce their changes as they go.
   bool LiveChanges();
 

@@ -111,6 +111,11 @@ void CDocWindow::FollowPlopMode() {
   }
 }
 
+void CDocWindow::TurnToScene() {
+  displayMode_ = (displayMode_ & ~kRenderDisplay) | kSceneView;
+  if (patch_) patch_->Hide(false);
+}
+
 int32_t CDocWindow::PanImageDrag() {
   CAppl* appl = CAppl::Appl();
   if (!appl) return kResultOK;
