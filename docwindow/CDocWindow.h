@@ -95,6 +95,8 @@ class CDocWindow : public CPaletteCanvas,
   static constexpr int32_t kPresetFolderText = 100;
   static constexpr int32_t kCategoryList = 101;
   static constexpr int32_t kPatchMenu = 150;
+  // The help of the patch frame's handle buttons, top to bottom (text lists of the resource file).
+  static constexpr const char* kPatchButtonHelp[3] = {"patch restart", "patch resume", "patch menu"};
   // Dots per inch of a picture rendered to disk when nobody chose another.
   static constexpr int32_t kDefaultDiskResolution = 72;
 
@@ -363,6 +365,8 @@ class CDocWindow : public CPaletteCanvas,
   // Over a shown chiclet (a point in the window's pixels): what it does, in the help line; true
   // while the pointer is on one.
   bool ChicletHover(QPoint local);
+  // The two lines of a button's help (the text list of that name) in the help line.
+  void SendButtonHelp(const char* list);
   // Set once the hover lines of this resting spell have gone out (or could not be made).
   bool HoverInfoShown() const { return hoverInfoShown_; }
   void ClearHoverInfo() { hoverInfoShown_ = false; }
@@ -432,6 +436,8 @@ class CDocWindow : public CPaletteCanvas,
   int32_t AimLineDrag(QPoint viewPoint);
   int32_t BandSelect(const QRect& band, bool shift);
   int32_t HitPatchFrame(QPoint viewPoint);
+  // The patch frame's handle button (0 to 2, top to bottom) at a point of the view, or -1.
+  int32_t PatchButtonAt(QPoint viewPoint) const;
   int32_t ImagePopupMenu();
   bool PatchFrameShown() const;
   // A patch smaller than the whole picture is marked.
@@ -440,6 +446,9 @@ class CDocWindow : public CPaletteCanvas,
   QRect PatchFrameRect() const;
   // Plop Render switched: off puts the frame away, on frames the marked patch (if any).
   void FollowPlopMode();
+  // The display turns from the rendered picture to the scene, and the patch frame goes with the
+  // picture: drawn over the scene it would stand for a patch the next render does not cover.
+  void TurnToScene();
   // The wire preview is on or F10 is held: drag steps announce their changes as they go.
   bool LiveChanges();
 
@@ -724,6 +733,8 @@ class CDocWindow : public CPaletteCanvas,
   bool hoverInfoShown_ = false;
   // The chiclet whose help the help line shows; null over the scene.
   const CElement* hoveredChiclet_ = nullptr;
+  // The patch frame's handle button whose help the help line shows; -1 off them.
+  int32_t hoveredPatchButton_ = -1;
   bool lastPassInteractive_ = true;
   // The part of the picture the last pass rendered (empty before the first; after an open, the
   // stored region): the job's resume place lies in it.

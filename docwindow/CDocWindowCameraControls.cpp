@@ -125,7 +125,7 @@ int32_t CDocWindow::CameraPress(CElementMessage& message, C3dBaseCamera& camera)
     cameraDragging_ = false;
   }
   if (displayMode_ & kRenderDisplay) {
-    displayMode_ = (displayMode_ & ~uint32_t(kRenderDisplay)) | kSceneView;
+    TurnToScene();
     CenterImage(false);
     Invalidate();
     if (int32_t err = UpdateView(false)) return err;

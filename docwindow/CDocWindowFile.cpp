@@ -117,7 +117,7 @@ int32_t CDocWindow::OpenDocument(bool merge, const CFileSp* file, bool option) {
     PumpPaintMessages();
     if (result != 0) return result;
   }
-  displayMode_ = (displayMode_ & ~kRenderDisplay) | kSceneView;
+  TurnToScene();
   ResumeRealtimeView();
   const int32_t mode = merge ? (option ? 2 : 1) : 0;
   return LoadFile(chosen, merge, mode, false);

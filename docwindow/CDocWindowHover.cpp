@@ -144,12 +144,16 @@ bool CDocWindow::ChicletHover(QPoint local) {
   if (!over) return false;
   SetCursorNamed(nullptr, false);
   if (hoverInfoShown_) return true;
-  CIxText help(Environment(), over->Name().c_str());
+  SendButtonHelp(over->Name().c_str());
+  hoverInfoShown_ = true;
+  return true;
+}
+
+void CDocWindow::SendButtonHelp(const char* list) {
+  CIxText help(Environment(), list);
   if (help.IsValid() && help.Count() >= 2)
     SendHoverLines(MacToWindows(help.Text(0) ? help.Text(0) : ""),
                    MacToWindows(help.Text(1) ? help.Text(1) : ""));
-  hoverInfoShown_ = true;
-  return true;
 }
 
 int32_t CDocWindow::ImageHover() {
@@ -161,6 +165,7 @@ int32_t CDocWindow::ImageHover() {
     return 0;
   }
   bool overPicture = false;
+  int32_t button = -1;
   if (patch_ && patch_->IsShown()) {
     auto* marquee = dynamic_cast<CImElement*>(patch_);
     const CImage* picture = marquee ? marquee->Pictures().Image(0) : nullptr;
@@ -171,11 +176,21 @@ int32_t CDocWindow::ImageHover() {
     const QPoint p = ViewPointer(desktop);
     const int32_t x = p.x, y = p.y;
     overPicture = a <= x && x <= a + w && r.top <= y && y <= r.bottom;
+    button = PatchButtonAt(p);
+  }
+  if (button != hoveredPatchButton_) {
+    // On a handle button its help is due; off it, the image's lines again.
+    hoveredPatchButton_ = button;
+    hoverInfoShown_ = false;
   }
   CConsole* console = Console();
   if (!console || console->CanvasAt(desktop) != this) return 0;
-  if (overPicture) {
+  if (overPicture || button >= 0) {
     SetCursorNamed(nullptr, false);
+    if (button >= 0 && !hoverInfoShown_) {
+      SendButtonHelp(kPatchButtonHelp[button]);
+      hoverInfoShown_ = true;
+    }
     return 0;
   }
   SetCursorKind(kCursorImage, false);

@@ -111,6 +111,11 @@ void CDocWindow::FollowPlopMode() {
   }
 }
 
+void CDocWindow::TurnToScene() {
+  displayMode_ = (displayMode_ & ~kRenderDisplay) | kSceneView;
+  if (patch_) patch_->Hide(false);
+}
+
 int32_t CDocWindow::PanImageDrag() {
   CAppl* appl = CAppl::Appl();
   if (!appl) return kResultOK;
@@ -136,16 +141,22 @@ int32_t CDocWindow::PanImageDrag() {
   return kResultOK;
 }
 
-int32_t CDocWindow::HitPatchFrame(QPoint p) {
+int32_t CDocWindow::PatchButtonAt(QPoint p) const {
   auto* marquee = dynamic_cast<CImElement*>(patch_);
   const CImage* picture = marquee ? marquee->Pictures().Image(0) : nullptr;
-  if (!picture) return 0;
+  if (!picture) return -1;
   // The handle is the frame's picture, drawn at the frame's top-left corner.
   const QRect r = patch_->Location();
   const QRect handle = QIntersect({r.left, r.top, r.left + picture->Width(), r.top + picture->Height()}, r);
-  if (!QContains(handle, p)) return 0;
+  if (!QContains(handle, p)) return -1;
   const int32_t offset = p.y - handle.top;
-  const int32_t part = offset < kPatchZoomPart ? 0 : offset < kPatchMovePart ? 1 : 2;
+  return offset < kPatchZoomPart ? 0 : offset < kPatchMovePart ? 1 : 2;
+}
+
+int32_t CDocWindow::HitPatchFrame(QPoint p) {
+  const int32_t part = PatchButtonAt(p);
+  if (part < 0) return 0;
+  const int32_t offset = p.y - patch_->Location().top;
   // The window's handler of the frame reads the part from the first point's x.
   CElementMessage message(CElementMessage::kUsed, patch_, {part, offset}, p, 0);
   patch_->Notification(message.kind, &message);

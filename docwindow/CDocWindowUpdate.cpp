@@ -26,7 +26,7 @@ constexpr double kLargestDirectorZoomOut = 150.0;
 
 uint32_t CDocWindow::RedrawView(bool withCameraSetup) {
   if (displayMode_ & kRenderDisplay) {
-    displayMode_ = (displayMode_ & ~kRenderDisplay) | kSceneView;
+    TurnToScene();
     CenterImage(false);
     ResumeRealtimeView();
     Invalidate();

@@ -66,7 +66,7 @@ int32_t CDocWindow::CenterImage(bool resetScroll) {
 int32_t CDocWindow::ToggleImageMode() {
   hoverInfoShown_ = false;
   if (displayMode_ & kRenderDisplay) {
-    displayMode_ = (displayMode_ & ~kRenderDisplay) | kSceneView;
+    TurnToScene();
     CenterImage(false);
     ResumeRealtimeView();
   } else {

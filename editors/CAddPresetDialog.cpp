@@ -97,9 +97,10 @@ void CAddPresetDialog::BringUp() {
   if (preview_) preview_->Hide(false);
   BringUpModal(false);
   if (preview_) preview_->Show(true);
-  // The pointer leaving a field forgets it, so after the first opening nothing is remembered: the
-  // name then takes the keys, all of it selected, so that what is typed replaces the last name.
-  if (!fields_.Remembered()) fields_.SetRemembered(fields_.Element(0));
+  // Every opening asks for the name first, alone and all of it selected, whichever field the
+  // pointer rested on at the last close: a name typed into the description, or after the last
+  // name, would save the new preset under the old name.
+  fields_.SetRemembered(fields_.Element(0));
   fields_.FocusRemembered();
 }
 

@@ -30,8 +30,7 @@ class CAddPresetDialog : public CPaletteCanvas {
   bool SetTexts(const char* name, const char* description);
   // The two texts, in Mac Roman, into the record (which cuts them to its lengths).
   bool StoreDescription(CPresetDescr& description);
-  // Brings the readied dialog up with the remembered field (or else the name) focused, all its
-  // text selected.
+  // Brings the readied dialog up with the name field alone focused, all its text selected.
   void BringUp();
 
   int32_t HandleElementMessage(CElementMessage& message) override;
@@ -50,7 +49,7 @@ class CAddPresetDialog : public CPaletteCanvas {
   void Close();
   bool IsOwnButton(const CElementMessage& message) const;
 
-  CTextFieldSet fields_{CTextFieldSet::kForgetOnLeave | CTextFieldSet::kFocusOnlyRemembered};
+  CTextFieldSet fields_{CTextFieldSet::kForgetOnLeave};
   CElement* preview_ = nullptr;
   QRect previewArea_{};
   bool subscribed_ = false;

@@ -119,13 +119,6 @@ bool CTextFieldSet::StepsLengths(const CElement* element) const {
 
 void CTextFieldSet::FocusRemembered() {
   CElement* element = remembered_;
-  if (Has(kFocusOnlyRemembered)) {
-    if (CEditField* f = ElementEditField(element)) {
-      f->Focus(true);
-      f->SetSelection(0, CEditField::kSelectAll);
-    }
-    return;
-  }
   if (!element) element = Element(0);
   CEditField* field = ElementEditField(element);
   if (!field) return;

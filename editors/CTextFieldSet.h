@@ -18,15 +18,14 @@ class CTextFieldSet {
  public:
   // The dialogs' variants, as options of one set.
   enum : uint32_t {
-    kSkipDisabled = 0x1,          // disabled fields take no focus, click or key
-    kTabStays = 0x2,              // Tab is claimed without moving the focus (a dialog of one field)
-    kArrowSteps = 0x4,            // Up and Down step the number (see ArrowStep)
-    kNotify = 0x8,                // a kind-0 notice after a step or a typed key
-    kNotifyBroadcast = 0x10,      // the notice is broadcast with its data words 0
-    kKeepNoValue = 0x20,          // the notice leaves the last typed value alone
-    kForgetOnLeave = 0x40,        // the pointer leaving a field forgets the remembered field
-    kFocusOnlyRemembered = 0x80,  // bringing up focuses the remembered field alone, or nothing
-    kRememberOnTab = 0x100,       // the field Tab moves to becomes the remembered one
+    kSkipDisabled = 0x1,      // disabled fields take no focus, click or key
+    kTabStays = 0x2,          // Tab is claimed without moving the focus (a dialog of one field)
+    kArrowSteps = 0x4,        // Up and Down step the number (see ArrowStep)
+    kNotify = 0x8,            // a kind-0 notice after a step or a typed key
+    kNotifyBroadcast = 0x10,  // the notice is broadcast with its data words 0
+    kKeepNoValue = 0x20,      // the notice leaves the last typed value alone
+    kForgetOnLeave = 0x40,    // the pointer leaving a field forgets the remembered field
+    kRememberOnTab = 0x100,   // the field Tab moves to becomes the remembered one
     // With kNotify: leaving a field (Tab, a click on another field) sends its notice once more,
     // marked kFieldLeft, so that the dialog holds a typed value to its range then and not while
     // it is typed ("0." on the way to "0.5" stays as typed).
@@ -96,7 +95,7 @@ class CTextFieldSet {
   bool StepsLengths(const CElement* element) const;
 
   // After the dialog is brought up: the remembered field (else the first) focused alone with all
-  // its text selected; with kFocusOnlyRemembered only the remembered one, nothing defocused.
+  // its text selected.
   void FocusRemembered();
   // A pointer at a canvas point, as the fields' pointer procedures see it (a dialog's heartbeat
   // passes the pointer on through this).

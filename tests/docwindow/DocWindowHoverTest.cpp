@@ -195,6 +195,60 @@ TEST_F(Hover, ANewDocumentSizeShowsInTheImageLine) {
   EXPECT_EQ(seconds, (std::vector<std::string>{"12Image 480 x 360 pixels", "12Image 320 x 240 pixels"}));
 }
 
+// The patch frame's handle stacks three buttons (render the patch afresh, go on with it, the
+// frame's menu): each names itself on the help line as the pointer comes to rest on it, under the
+// arrow, and the picture beside them gives the image's lines again.
+TEST_F(Hover, ThePatchHandlesButtonsNameThemselves) {
+  const struct {
+    const char* where;
+    QPoint offset;  // from the frame's top-left corner
+    std::string first;
+  } spots[] = {{"the picture", {100, 80}, "12Untitled"},
+               {"the top button", {8, 8}, "12Render Patch"},
+               {"the middle button", {8, 26}, "12Resume Patch"},
+               {"the bottom button", {8, 41}, "12Patch Menu"},
+               {"the picture again", {100, 80}, "12Untitled"}};
+  std::vector<std::string> firsts, seconds;
+  std::vector<int32_t> cursors;
+  RunWithWindow([&](CDocWindow& w) {
+    CConsole& c = appl.Console();
+    w.ToggleImageMode();
+    CElement* frame = w.PatchFrame();
+    ASSERT_NE(frame, nullptr);
+    const QRect patch{60, 40, 260, 200};
+    frame->SetLocation(patch, false);
+    frame->Show(false);
+    const QRect image = w.DocImage()->PhLocation();
+    NewSpell(w, docPeers);
+    for (const auto& spot : spots) {
+      PostMove(c, w.LocalToQuorlDesktop(
+                      {image.left + patch.left + spot.offset.x, image.top + patch.top + spot.offset.y}));
+      c.Poll();
+      docPeers.lines.clear();
+      // Twice: the lines go once as the pointer comes to rest.
+      EXPECT_EQ(w.ImageHover(), 0);
+      EXPECT_EQ(w.ImageHover(), 0);
+      firsts.push_back(docPeers.lines.size() == 1
+                           ? docPeers.lines[0].first
+                           : "(lines sent: " + std::to_string(docPeers.lines.size()) + ")");
+      seconds.push_back(docPeers.lines.empty() ? std::string() : docPeers.lines[0].second);
+      cursors.push_back(RememberedCursorKind());
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(firsts.size(), std::size(spots));
+  for (size_t i = 0; i < std::size(spots); ++i) {
+    SCOPED_TRACE(spots[i].where);
+    EXPECT_EQ(firsts[i], spots[i].first);
+    EXPECT_FALSE(seconds[i].empty()) << "no second line";
+    const bool onButton = spots[i].offset.x < 16;
+    EXPECT_EQ(cursors[i], onButton ? int32_t(kCursorArrow) : 118);
+  }
+  // Each button says what it does, in its own words.
+  EXPECT_NE(seconds[1], seconds[2]);
+  EXPECT_NE(seconds[2], seconds[3]);
+}
+
 // With nothing selected: the table's entries minus one, and neither cameras nor groups add
 // polygons (a new scene's single one reads as well as many); a table that cannot be walked
 // answers 9 and the lines stay due.

@@ -27,6 +27,22 @@ void WritePromptFile(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+// Every byte of the user's preset files (the categories a journey's adds wrote).
+std::string UserPresetBytes(const Journey& j) {
+  std::string saved;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(j.Folder() + "/data/tarnvale3d/presets", ec))
+    saved += PromptFileBytes(e.path().string());
+  return saved;
+}
+
+// How often `piece` occurs in `bytes`.
+size_t Occurrences(const std::string& bytes, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = bytes.find(piece); at != std::string::npos; at = bytes.find(piece, at + 1)) ++n;
+  return n;
+}
+
 // The screen once the pointer rests in the console's corner, off every dialog, and `area` settled.
 CImage SettledWithPointerAway(Journey& j, const QRect& area) {
   j.MoveTo({j.Console().right - 4, j.Console().bottom - 4});
@@ -154,13 +170,76 @@ TEST(Journey, TheSavePresetNameComesUpSelectedSoTypingReplacesTheLastName) {
   EXPECT_EQ(j.Quit(), 0);
 
   // The user's copy of the category holds both presets under the names typed.
-  std::string saved;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(j.Folder() + "/data/tarnvale3d/presets", ec))
-    saved += PromptFileBytes(e.path().string());
+  const std::string saved = UserPresetBytes(j);
   EXPECT_NE(saved.find(std::string("Echo\0", 5)), std::string::npos) << "no preset named Echo";
   EXPECT_NE(saved.find(std::string("Fox\0", 4)), std::string::npos) << "no preset named Fox";
   EXPECT_EQ(saved.find("EchoFox"), std::string::npos) << "the second name was typed after the first";
+}
+
+// An Add closed by Return while the pointer still rests over the description (the field typed in
+// last): the next Add still asks for the name first, so the name typed then names the new preset
+// and goes nowhere else.
+TEST(Journey, EverySavePresetTakesTheNameFirstWhereverThePointerRestedAtTheLastClose) {
+  constexpr const char* kLibrary = "objmatpresets";
+  constexpr const char* kAdd = "add preset";
+  Journey j("preset_name_first");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  CImage before = j.Screen();
+  j.Click("create palette", "edit plopup");
+  ASSERT_TRUE(WaitForDialog(j, kLibrary, before));
+  const QRect library = j.Canvas(kLibrary);
+  const QRect name = j.Element(kAdd, "preset name");
+  const QRect description = j.Element(kAdd, "preset description");
+
+  // The first: a name, a click into the description, a few words there, Return with the pointer
+  // still over them.
+  before = SettledWithPointerAway(j, library);
+  j.Click(kLibrary, "add");
+  ASSERT_TRUE(WaitForDialog(j, kAdd, before));
+  CImage up = j.Screen();
+  j.Type("Nomad");
+  ASSERT_TRUE(j.WaitForChange(up, name)) << "the first name went nowhere";
+  j.WaitUntilStill(name, 150);
+  j.Click(Journey::Centre(description));
+  j.WaitUntilStill(description, 150);
+  const CImage clicked = j.Screen();
+  j.Type("dunes at dusk");
+  ASSERT_TRUE(j.WaitForChange(clicked, description)) << "the description did not take the keys";
+  j.WaitUntilStill(description, 150);
+  j.Shot("1-described");
+  const CImage described = j.Screen();
+  j.Key("Return");
+  ASSERT_TRUE(PromptGone(j, kAdd, described, Closing::kEnter));
+
+  // The second: the name typed at once, and OK.
+  before = SettledWithPointerAway(j, library);
+  j.Click(kLibrary, "add");
+  ASSERT_TRUE(WaitForDialog(j, kAdd, before));
+  j.Shot("2-up-again");
+  up = j.Screen();
+  j.Type("Fox");
+  ASSERT_TRUE(j.WaitFor(QUnion(name, description), [&](const CImage& s) {
+    return !SamePicture(CutOf(s, name), CutOf(up, name)) ||
+           !SamePicture(CutOf(s, description), CutOf(up, description));
+  })) << "the keys went to neither field";
+  j.WaitUntilStill(QUnion(name, description), 150);
+  j.Shot("3-typed");
+  const CImage typed = j.Screen();
+  EXPECT_FALSE(SamePicture(CutOf(typed, name), CutOf(up, name))) << "the name field did not take the keys";
+  EXPECT_TRUE(SamePicture(CutOf(typed, description), CutOf(up, description)))
+      << "the keys went into the description";
+  CloseDialog(j, kAdd, Closing::kOk);
+  ASSERT_TRUE(PromptGone(j, kAdd, typed, Closing::kOk));
+  before = SettledWithPointerAway(j, library);
+  CloseDialog(j, kLibrary, Closing::kCancel);
+  ASSERT_TRUE(WaitForDialogGone(j, kLibrary, before));
+  EXPECT_EQ(j.Quit(), 0);
+
+  const std::string saved = UserPresetBytes(j);
+  EXPECT_NE(saved.find(std::string("Fox\0", 4)), std::string::npos) << "no preset named Fox";
+  EXPECT_EQ(Occurrences(saved, std::string("Nomad\0", 6)), 1u)
+      << "the second preset kept the first one's name";
 }
 
 TEST(Journey, TheReplaceMovieQuestionClosesEveryWayAndOnlyItsReplaceReplacesTheFile) {

@@ -144,6 +144,31 @@ TEST_F(PaletteTest, TheTexturesToggleSaysItsPressedLookLeavesThemOut) {
   EXPECT_NE(second.find("sky"), std::string::npos) << second;
 }
 
+// The Render button marks the whole picture and renders it at once, where Ctrl+R keeps a framed
+// patch: its help line says so, with Alt's movie, and the palette shows that line uncut.
+TEST_F(PaletteTest, TheRenderButtonSaysItRendersTheWholePictureOnALineThatFits) {
+  std::string second = "(no help line)", shown = "(nothing shown)";
+  int32_t textWidth = -1, placeWidth = -1;
+  RunPalette(
+      [&](CControlPalette& p, CDocWindow&) {
+        Script().WaitMs(20).MoveTo(At(p, "render all button")).WaitMs(200).Then([&](CConsole&) {
+          const auto help = recorder->Named("12Render");
+          if (!help.empty()) second = help.back().className ? help.back().className : "";
+          auto* bottom = dynamic_cast<CTxElement*>(FindSubElement(p.Root(), "bottom multiplex text"));
+          ASSERT_NE(bottom, nullptr);
+          shown = bottom->TxString();
+          textWidth = bottom->TxStyle().Bounds(shown).Width();
+          placeWidth = bottom->Location().Width();
+        });
+      },
+      300);
+  EXPECT_NE(second.find("whole picture"), std::string::npos) << second;
+  EXPECT_NE(second.find("Alt"), std::string::npos) << second;
+  EXPECT_NE(second.find("movie"), std::string::npos) << second;
+  EXPECT_EQ("10" + shown, second) << "the palette's help line shows another line";
+  EXPECT_LE(textWidth, placeWidth) << "the line is cut: " << shown;
+}
+
 TEST_F(PaletteTest, HoveringShowsHelpRegionsAndGlowAndLeavingClearsThem) {
   RunPalette(
       [&](CControlPalette& p, CDocWindow&) {
