@@ -217,3 +217,6 @@ tarnvale_add_journey(key_dot_selection TheKeyDotFollowsTheSelectionWhateverChang
 # the time room's Ctrl+Z of a creation.
 tarnvale_add_journey(letgo_light TheLightEditorsScenePreviewOpensOverTheNewDocumentAfterFileNew)
 tarnvale_add_journey(letgo_time_room CtrlZInTheTimeRoomTakesBackASpheresCreationInTheRoomAndTheView)
+# Choice menus tick the choice in effect: the camera editor's links, the preview options.
+tarnvale_add_journey(camera_link_ticks TheCameraEditorsParentAndTrackMenusTickTheChoiceInEffect)
+tarnvale_add_journey(preview_option_ticks EveryPreviewOptionsMenuTicksTheShapeAndTheSwitchesInEffect)
