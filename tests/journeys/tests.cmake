@@ -220,3 +220,5 @@ tarnvale_add_journey(letgo_time_room CtrlZInTheTimeRoomTakesBackASpheresCreation
 # Choice menus tick the choice in effect: the camera editor's links, the preview options.
 tarnvale_add_journey(camera_link_ticks TheCameraEditorsParentAndTrackMenusTickTheChoiceInEffect)
 tarnvale_add_journey(preview_option_ticks EveryPreviewOptionsMenuTicksTheShapeAndTheSwitchesInEffect)
+# The colour-map row closes clean; the brush's level strip it leaves names itself.
+tarnvale_add_journey(terrain_row_closed TheColourMapRowClosesCleanAndTheLevelStripItLeavesSaysWhatItIs)
