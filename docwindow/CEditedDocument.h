@@ -21,7 +21,7 @@ class CDocumentModel;
 class CEditBuffer;
 class CKindCycler;
 class CObjectTable;
-class CRenderSettings;
+struct CRenderSettings;
 class CSelection;
 class CUIController;
 class CUndoAction;

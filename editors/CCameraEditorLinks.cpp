@@ -36,6 +36,9 @@ void CCameraEditor::PopUpParentMenu(QPoint desktop) {
     if (CollectLinkSubtree(excluded, camera_) != 0) return;
     if (BuildObjectMenu(parentMenu_, *this, *window, &excluded) != 0) return;
   }
+  // The links read at the opening count as a choice: the one in effect, "None" too, is ticked
+  // from the first popup on, as the attributes editor's menus do.
+  if (state_.parentChosen) parentMenu_.SetChoiceMade(true);
   const CObjectMenu::Pick pick = PickFromObjectMenu(parentMenu_, *this, *window, desktop, state_.parent);
   if (pick.choice == CObjectMenu::Choice::kNoChange || pick.choice == CObjectMenu::Choice::kFixed) return;
   state_.parent = pick.choice == CObjectMenu::Choice::kObject ? pick.object : nullptr;
@@ -58,6 +61,7 @@ void CCameraEditor::PopUpTrackMenu(QPoint desktop) {
         if (!excluded.Append(object, 1)) return;
     if (BuildObjectMenu(trackMenu_, *this, *window, &excluded) != 0) return;
   }
+  if (state_.targetChosen) trackMenu_.SetChoiceMade(true);
   const CObjectMenu::Pick pick = PickFromObjectMenu(trackMenu_, *this, *window, desktop, state_.target);
   if (pick.choice == CObjectMenu::Choice::kNoChange || pick.choice == CObjectMenu::Choice::kFixed) return;
   state_.target = pick.choice == CObjectMenu::Choice::kObject ? pick.object : nullptr;

@@ -20,7 +20,7 @@ class C3dObject;
 class CAnimTrack;
 class CEditedDocument;
 class CImElement;
-class CMenuItem;
+struct CMenuItem;
 class CMenuTable;
 class CPopupMenuWindow;
 class CPrefsFile;

@@ -17,7 +17,7 @@
 class C3dHeightField;
 class CElement;
 class CEditorPeers;
-class CEvent;
+struct CEvent;
 class CImage;
 class CIndexedImageGrid;
 class CTimeContext;

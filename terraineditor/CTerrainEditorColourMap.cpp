@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/ButtonBehaviours.h"
+#include "app/Cursors.h"
 #include "app/ElementBinding.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBackend.h"
@@ -78,6 +79,10 @@ void CTerrainEditor::SetupBrushAndColourControls() {
   brushFlow_->SetButtonDownProc(&CTerrainEditor::BrushFlowDrag);
   levelControl_->SetButtonDownProc(&CTerrainEditor::LevelDrag);
   levelControl_->SetImageProc(&LevelMarkerImageProc);
+  // The strip comes up where the colour-map row's last strip stood, and looks much like it: the
+  // help line names it.
+  levelControl_->SetPointerProc(&CTerrainEditor::ElevationButtonHover);
+  levelControl_->SetValue(2, kCursorArrow);
   bracketArea_->SetButtonDownProc(&CTerrainEditor::BracketAreaPress);
   bracketArea_->SetDrawProc(&CTerrainEditor::DrawBracketArea);
   BrushFromSliders();

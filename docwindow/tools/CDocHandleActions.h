@@ -19,7 +19,7 @@ class CObjectHandle;
 class CToolHost;
 class CTransformUndo;
 
-class CDocHandleActions : public CHandleActions {
+class CDocHandleActions final : public CHandleActions {
  public:
   static constexpr int32_t kPointCursor = 116;
 

@@ -3,7 +3,7 @@
 #include "scene/C3dObject.h"
 
 CItemLock::CItemLock(C3dElement* element, int32_t kind, int32_t index, bool commit)
-    : commit_(commit), kind_(kind), index_(index) {
+    : commit_(commit), kind_(kind) {
   auto* object = dynamic_cast<C3dObject*>(element);
   if (!object) return;
   C3dObject::PartEdit edit{};

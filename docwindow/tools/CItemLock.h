@@ -37,6 +37,5 @@ class CItemLock {
   bool commit_;
   C3dObject* element_ = nullptr;
   int32_t kind_;
-  int32_t index_;
   CSplinePoint* data_ = nullptr;
 };

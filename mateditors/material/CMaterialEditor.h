@@ -31,7 +31,7 @@ class CEditedDocument;
 class CEditorPeers;
 class CElement;
 class CElementMessage;
-class CEvent;
+struct CEvent;
 class CImage;
 class CImElement;
 class CIxText;

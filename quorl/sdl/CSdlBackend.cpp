@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include <signal.h>
 
@@ -46,6 +47,16 @@ void OnTerminationSignal(int signal) {
   sigemptyset(&fallback.sa_mask);
   sigaction(signal, &fallback, nullptr);
   raise(signal);  // delivered, as by default, once this handler returns
+}
+
+// Where no display answers, SDL falls back to drivers that draw where nobody sees: taken without
+// being named on purpose (SDL_VIDEODRIVER), the program would run on, never shown.
+constexpr const char* kScreenlessDrivers[] = {"offscreen", "dummy", "evdev"};
+
+std::string DisplayVariableState(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return std::string(name) + " is not set";
+  return std::string(name) + " \"" + value + "\" does not answer";
 }
 
 uint32_t Modifiers(SDL_Keymod m = SDL_GetModState()) {
@@ -226,6 +237,10 @@ int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t heigh
     return kResultNotValid;
   }
   initialised_ = true;
+  if (std::string why = NoScreenReason(); !why.empty()) {
+    error_ = "no display found (" + why + "): start the program in a desktop session";
+    return kResultNotValid;
+  }
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
                              height * scale, SDL_WINDOW_SHOWN);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -242,6 +257,16 @@ int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t heigh
   }
   screen_ = ScreenSize();
   return kResultOK;
+}
+
+std::string CSdlBackend::NoScreenReason() {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if ((named && *named) || !driver) return {};
+  for (const char* screenless : kScreenlessDrivers)
+    if (SDL_strcasecmp(driver, screenless) == 0)
+      return DisplayVariableState("DISPLAY") + ", " + DisplayVariableState("WAYLAND_DISPLAY");
+  return {};
 }
 
 QPoint CSdlBackend::ScreenSize() const {

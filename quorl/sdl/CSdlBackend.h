@@ -24,9 +24,13 @@ class CSdlBackend : public CBackend {
   // before SDL starts.
   static void CatchTerminationSignals();
   // Opens the window for a console of width x height, shown `scale` times as large (2 for
-  // screens of high density): 0, or 13 when SDL or the window cannot be had (see Error()).
+  // screens of high density): 0, or 13 when SDL or the window cannot be had, or SDL found no
+  // display to show it on (see Error()).
   int32_t Open(const std::string& title, int32_t width, int32_t height, int32_t scale = 1);
   const std::string& Error() const { return error_; }
+  // Once SDL's video is up: why the driver it took shows nothing to anyone (no display answered
+  // and no driver was named on purpose), or empty when it has a screen.
+  static std::string NoScreenReason();
   // Reads back what the window shows: 0, or 13.
   int32_t ReadScreen(CImage& out);
   void Minimise() override;

@@ -71,6 +71,10 @@ bool ReadWindow(unsigned long window, CImage& out) {
   return image != nullptr;
 }
 
+// The menu's face just inside its frame, below the title that is clicked.
+constexpr QPoint kMenuFace{6 + 5, CConsoleMenuBar::kHeight + 5};
+constexpr uint32_t kMenuFaceColour = 0xF7F8FA;
+
 void User(Smoke* s) {
   using namespace std::chrono_literals;
   Push(SDL_MOUSEMOTION, 20, 10);
@@ -78,9 +82,16 @@ void User(Smoke* s) {
   Push(SDL_MOUSEBUTTONDOWN, 20, 10);
   std::this_thread::sleep_for(80ms);
   Push(SDL_MOUSEBUTTONUP, 20, 10);
-  // Released on the title: the menu stays open for the next click.
-  std::this_thread::sleep_for(700ms);
-  s->openShot = ReadWindow(s->xWindow, s->bar);
+  // Released on the title: the menu stays open for the next click. The display is read until it
+  // shows the menu; only a failing run waits out the deadline, and keeps what was shown then.
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  bool shown = false;
+  while (!shown && std::chrono::steady_clock::now() < until) {
+    shown = ReadWindow(s->xWindow, s->bar) &&
+            (s->bar.Pixel(kMenuFace.x, kMenuFace.y) & 0xFFFFFF) == kMenuFaceColour;
+    if (!shown) std::this_thread::sleep_for(20ms);
+  }
+  s->openShot = shown || ReadWindow(s->xWindow, s->bar);
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   key.key.state = SDL_PRESSED;
@@ -169,13 +180,13 @@ TEST(AppSmoke, SplashThenMenuBarInTheWindow) {
   EXPECT_EQ(s.splash.Pixel(5, 5) & 0xFFFFFF, appl.Console().BackgroundColor() & 0xFFFFFF)
       << "no menu bar during start-up";
   EXPECT_NE(s.bar.Pixel(300, 5) & 0xFFFFFF, appl.Console().BackgroundColor() & 0xFFFFFF) << "menu bar";
-  // The menu's face just inside its frame, below the title that was clicked and released.
-  const QPoint face{6 + 5, CConsoleMenuBar::kHeight + 5};
-  EXPECT_EQ(s.bar.Pixel(face.x, face.y) & 0xFFFFFF, 0xF7F8FAu) << "the menu stays open after the click";
+  // The menu's face, below the title that was clicked and released.
+  const QPoint face = kMenuFace;
+  EXPECT_EQ(s.bar.Pixel(face.x, face.y) & 0xFFFFFF, kMenuFaceColour) << "the menu stays open after the click";
   EXPECT_EQ(s.bar.Pixel(300, CConsoleMenuBar::kHeight + 5) & 0xFFFFFF,
             s.closed.Pixel(300, CConsoleMenuBar::kHeight + 5) & 0xFFFFFF)
       << "beside the menu nothing changed";
-  EXPECT_NE(s.closed.Pixel(face.x, face.y) & 0xFFFFFF, 0xF7F8FAu) << "Escape closed it";
+  EXPECT_NE(s.closed.Pixel(face.x, face.y) & 0xFFFFFF, kMenuFaceColour) << "Escape closed it";
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ int32_t FlyDrive(void* data, CCFEntryParms*) {
   const C3dMatrix before = director->Transform().WorldMatrix();
   s->Shoot("docwindow_fly_before");
 
-  // Enter from another thread through SDL's queue, as a key of the keyboard arrives.
+  // Enter from another thread through SDL's queue, as a key of the keyboard arrives, two seconds
+  // after the flight's start is taken: however late the command begins, Enter cannot come sooner.
+  const uint32_t start = QuorlClock::Milliseconds();
   std::thread enter([] {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     SDL_Event e{};
@@ -44,7 +46,6 @@ int32_t FlyDrive(void* data, CCFEntryParms*) {
     e.key.keysym.scancode = SDL_SCANCODE_RETURN;
     SDL_PushEvent(&e);
   });
-  const uint32_t start = QuorlClock::Milliseconds();
   s->result = s->appl->Controller().DoCommand(MakeFourCC("flya"));
   s->milliseconds = QuorlClock::Milliseconds() - start;
   enter.join();

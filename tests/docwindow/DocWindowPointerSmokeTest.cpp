@@ -1,7 +1,8 @@
 // Pointer input in the real program's window under a virtual X display: a click selects a cube, a
 // rubber band from the sky selects two others, and a drag on one of them moves both. The presses
 // and moves go through the window system's own queue, from another thread with real pauses, as
-// a user's hand would give them; screenshots before and after each are compared by pixels.
+// a user's hand would give them; each gesture waits until the program took the one before and
+// showed its outcome (or a deadline passed). Screenshots before and after each are compared.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -16,6 +17,7 @@
 #include "docwindow/CWireframeView.h"
 #include "docwindow/tools/CToolHandle.h"
 #include "objects/C3dCube.h"
+#include "quorl/CConsole.h"
 #include "quorl/PngWriter.h"
 #include "quorl/sdl/CSdlBackend.h"
 
@@ -27,8 +29,10 @@ struct PointerSmoke : SmokeState {
   QPoint atA{}, atB{}, atC{}, origin{};
   QPoint bandFrom{}, bandTo{};
   std::thread hand;
-  std::atomic<int32_t> phase{0};  // the hand's last finished gesture
-  int32_t seen = 0;
+  std::atomic<int32_t> sent{0};  // the hand's last gesture sent in full
+  std::atomic<int32_t> read{0};  // the last gesture whose outcome was read
+  int32_t waitedFor = 0;         // the gesture whose outcome is awaited, since `waitingSince`
+  std::chrono::steady_clock::time_point waitingSince{};
   bool clickedA = false, clickedOthers = true;
   bool bandA = true, bandB = false, bandC = false;
   C3dVector bBefore, bAfter, cBefore, cAfter;
@@ -55,6 +59,24 @@ void PointerSmokePush(Uint32 type, QPoint p, QPoint step = {}) {
 }
 
 void PointerSmokePause(int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// How long a gesture's outcome is waited for: only a failing run waits it out.
+constexpr auto kPointerSmokeDeadline = std::chrono::seconds(20);
+
+// The hand waits until the program's outcome of `gesture` was read (or, should the program stop
+// answering, twice the deadline passed).
+void PointerSmokeAwait(const std::atomic<int32_t>& read, int32_t gesture) {
+  const auto until = std::chrono::steady_clock::now() + 2 * kPointerSmokeDeadline;
+  while (read < gesture && std::chrono::steady_clock::now() < until) PointerSmokePause(10);
+}
+
+// Everything sent so far was taken and handled: nothing waits in SDL's queue or the console's, and
+// the last release arrived.
+bool PointerSmokeInputHandled() {
+  CConsole* console = CConsole::Console();
+  return console && console->QueuedEvents() == 0 && !console->ButtonDown() &&
+         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0;
+}
 
 // Moves with the button down from `from` to `to` in steps, then lets go there.
 void PointerSmokeDrag(QPoint from, QPoint to, int32_t steps) {
@@ -111,29 +133,41 @@ int32_t PointerSmokeDrive(void* data, CCFEntryParms*) {
     s->bandTo = {s->atC.x + 45, s->atC.y + 45};
     s->Shoot("docwindow_pointer_before");
     s->hand = std::thread([s] {
-      PointerSmokePause(300);
       PointerSmokePush(SDL_MOUSEMOTION, s->atA);
       PointerSmokePause(60);
       PointerSmokePush(SDL_MOUSEBUTTONDOWN, s->atA);
       PointerSmokePause(60);
       PointerSmokePush(SDL_MOUSEBUTTONUP, s->atA);
-      PointerSmokePause(400);
-      s->phase = 1;
-      PointerSmokePause(200);
+      s->sent = 1;
+      PointerSmokeAwait(s->read, 1);
       PointerSmokeDrag(s->bandFrom, s->bandTo, 4);
-      PointerSmokePause(400);
-      s->phase = 2;
-      PointerSmokePause(200);
+      s->sent = 2;
+      PointerSmokeAwait(s->read, 2);
       PointerSmokeDrag(s->atB, {s->atB.x + 80, s->atB.y}, 4);
-      PointerSmokePause(400);
-      s->phase = 3;
+      s->sent = 3;
     });
     return 0;
   }
   CDocWindow* w = s->window;
-  const int32_t phase = s->phase;
-  if (phase == s->seen) return 0;
-  s->seen = phase;
+  const int32_t phase = s->sent;
+  if (phase == s->read) return 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (phase != s->waitedFor) {
+    s->waitedFor = phase;
+    s->waitingSince = now;
+  }
+  // The outcome each gesture makes: A alone selected; B and C instead; B moved right.
+  bool outcome = false;
+  if (phase == 1) {
+    outcome = s->a->IsSelected() && !s->b->IsSelected() && !s->c->IsSelected();
+  } else if (phase == 2) {
+    outcome = !s->a->IsSelected() && s->b->IsSelected() && s->c->IsSelected();
+  } else {
+    C3dVector at;
+    s->b->GetWorldPosition(at);
+    outcome = at.x - s->bBefore.x > 0.3;
+  }
+  if (!(outcome && PointerSmokeInputHandled()) && now - s->waitingSince < kPointerSmokeDeadline) return 0;
   w->UpdateView(false);
   if (phase == 1) {
     s->clickedA = s->a->IsSelected();
@@ -153,6 +187,7 @@ int32_t PointerSmokeDrive(void* data, CCFEntryParms*) {
     s->hand.join();
     s->appl->Stop();
   }
+  s->read = phase;
   return 0;
 }
 

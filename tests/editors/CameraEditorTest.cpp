@@ -196,7 +196,9 @@ TEST_F(CameraEditorTest, TypedValuesAreHeldToTheirRangesAndApplied) {
         {[](CDocWindow&, C3dBaseCamera& cam) { cam.SetWorldPosition(C3dVector(0, 0, 0)); },
          [&c](CScriptDriver& s, CCameraEditor& e) {
            for (size_t i = 0; i < c.typed.size(); ++i) {
-             const auto& [name, text] = c.typed[i];
+             // Named copies: a lambda below captures the name.
+             const char* const name = c.typed[i].first;
+             const char* const text = c.typed[i].second;
              // The lock is set just before the last value, after the others were placed.
              if (i + 1 == c.typed.size() && c.lock != e.ConstrainLock())
                s.PressAt(e, "constrain lock").Release().WaitMs(20);

@@ -90,7 +90,9 @@ TEST(ExportRenderDialog, TheAspectRatioIsShownInWholeNumbers) {
       {{1000, 997}, "Aspect ratio 1:1"}, {{300, 500}, "Aspect ratio 3:5"},
       {{100, 100}, "Aspect ratio 1:1"},
   };
-  for (const auto& [size, expected] : cases) {
+  for (const auto& c : cases) {
+    const QPoint size = c.first;
+    const char* const expected = c.second;
     ExportProgram p;
     std::string shown;
     p.RunEditors([&](CDocWindow& w) {

@@ -446,7 +446,8 @@ TEST(LightEditor, TheSoftnessDialMovesOnlyForLightsWithASoftness) {
 
 // A drag on the intensity dial: 1 pixel changes nothing, 3 pixels one step.
 TEST(LightEditor, DialStepsEveryTwoPixels) {
-  for (auto [pixels, step] : std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {3, 1}, {-3, -1}, {8, 4}}) {
+  for (const auto& row : std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {3, 1}, {-3, -1}, {8, 4}}) {
+    const int32_t pixels = row.first, step = row.second;
     LightEditorProgram p;
     int32_t before = -1, after = -1;
     p.RunEditors(

@@ -82,8 +82,8 @@ TEST(EditorsSmoke, ThePictureTexturesEditorShowsTwelvePicturesAndTheCurrentOne) 
   EXPECT_GT(CountShotPixels(shot, w, [](uint32_t p) { return p == 0xFF0000; }), size_t(w.Width()) * 3);
   // The colour preview shows the current (sixth) picture's stripes.
   const QRect c = rects.colourPreview;
-  const uint32_t sixth = (uint32_t(40 + 17 * 5) << 16) | (uint32_t(200 - 13 * 5) << 8) | 90u;
-  EXPECT_GT(CountShotPixels(shot, c, [sixth](uint32_t p) { return p == sixth; }), 500u);
+  constexpr uint32_t sixth = (uint32_t(40 + 17 * 5) << 16) | (uint32_t(200 - 13 * 5) << 8) | 90u;
+  EXPECT_GT(CountShotPixels(shot, c, [](uint32_t p) { return p == sixth; }), 500u);
 }
 
 }  // namespace

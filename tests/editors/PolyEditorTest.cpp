@@ -51,7 +51,8 @@ class PolyProgram : public EditorProgram {
 
 // A report about every hundredth of the total, every step below 50.
 TEST(PolyEditor, ReportsAboutOncePerHundredth) {
-  for (auto [total, reports] : std::vector<std::pair<int32_t, int32_t>>{{30, 30}, {1000, 100}, {49, 49}}) {
+  for (const auto& row : std::vector<std::pair<int32_t, int32_t>>{{30, 30}, {1000, 100}, {49, 49}}) {
+    const int32_t total = row.first, reports = row.second;
     PolyProgram p;
     int32_t seen = -1;
     p.RunEditors([&](CDocWindow& w) {
@@ -122,7 +123,8 @@ TEST(PolyEditor, ReturnAndEscapeCloseTheDialogAndOnlyReturnAppliesTheSolidCheck)
 }
 
 TEST(PolyEditor, TheSliderStopsAtItsLimits) {
-  for (auto [dy, angle] : std::vector<std::pair<int32_t, int32_t>>{{-400, 180}, {400, 0}}) {
+  for (const auto& row : std::vector<std::pair<int32_t, int32_t>>{{-400, 180}, {400, 0}}) {
+    const int32_t dy = row.first, angle = row.second;
     PolyProgram p;
     int32_t after = -1;
     p.RunEditors(

@@ -236,6 +236,53 @@ inline QRect PopupArea(const CImage& before, const CImage& after) {
   return best;
 }
 
+// The place of a row (from 0, separators counted) of an open popup.
+inline QRect PopupRowRect(const QRect& popup, int32_t row) {
+  const int32_t h = CPopupMenuWindow::kMinRowHeight;
+  return {popup.left + 1, popup.top + 1 + row * h, popup.right - 1, popup.top + 1 + (row + 1) * h};
+}
+
+// A row shows a tick when its check cell (a square at its left) holds a mark: pixels that differ
+// from the row's own fill, read at its right end (highlighted or not).
+inline bool PopupRowTicked(const CImage& screen, const QRect& popup, int32_t row) {
+  const QRect r = PopupRowRect(popup, row);
+  const uint32_t fill = screen.Pixel(r.right - 2, (r.top + r.bottom) / 2) & 0xFFFFFF;
+  int32_t marked = 0;
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    for (int32_t x = r.left; x < r.left + CPopupMenuWindow::kMinRowHeight; ++x)
+      marked += (screen.Pixel(x, y) & 0xFFFFFF) != fill;
+  return marked >= 6;
+}
+
+// Opens the popup of an element by a click and answers which of its rows show a tick, the screen
+// kept as `shot`; Escape closes it again. `rows` tells the popup's rows from the top (false for a
+// separator, which never counts as ticked). Empty (with a failure) when no popup of as many rows
+// opened.
+inline std::vector<bool> PopupTicks(Journey& j, const std::string& canvas, const std::string& element,
+                                    const std::vector<bool>& rows, const std::string& shot) {
+  const QRect button = j.Element(canvas, element);
+  // A button glows on and off under the pointer: the popup is told from it by its own colours.
+  j.MoveTo(Journey::Centre(button));
+  const CImage before = j.Screen();
+  j.Click(Journey::Centre(button));
+  std::vector<bool> ticks;
+  const int32_t height = int32_t(rows.size()) * CPopupMenuWindow::kMinRowHeight;
+  if (!j.WaitFor([&](const CImage& s) { return PopupArea(before, s).Height() >= height; })) {
+    ADD_FAILURE() << "no popup of " << rows.size() << " rows from " << element;
+    return ticks;
+  }
+  j.WaitUntilStill(PopupArea(before, j.Screen()));
+  const CImage shown = j.Screen();
+  j.Shot(shot);
+  const QRect popup = PopupArea(before, shown);
+  for (size_t row = 0; row < rows.size(); ++row)
+    ticks.push_back(rows[row] && PopupRowTicked(shown, popup, int32_t(row)));
+  j.Key("Escape");
+  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return PopupArea(before, s).Width() == 0; }))
+      << "the popup from " << element << " did not close";
+  return ticks;
+}
+
 // Clicks the row of an open popup menu, once the menu stands still under the pointer.
 inline void ClickPopupRow(Journey& j, const QRect& popup, int32_t row) {
   const int32_t h = CPopupMenuWindow::kMinRowHeight;

@@ -54,23 +54,6 @@ std::vector<int32_t> GroupOf(const std::vector<std::string>& captions, int32_t r
   return rows;
 }
 
-QRect RowRect(const QRect& popup, int32_t row) {
-  const int32_t h = CPopupMenuWindow::kMinRowHeight;
-  return {popup.left + 1, popup.top + 1 + row * h, popup.right - 1, popup.top + 1 + (row + 1) * h};
-}
-
-// A row shows a tick when its check cell (a square at its left) holds a mark: pixels that differ
-// from the row's own fill, read at its right end (highlighted or not).
-bool Ticked(const CImage& screen, const QRect& popup, int32_t row) {
-  const QRect r = RowRect(popup, row);
-  const uint32_t fill = screen.Pixel(r.right - 2, (r.top + r.bottom) / 2) & 0xFFFFFF;
-  int32_t marked = 0;
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.left + CPopupMenuWindow::kMinRowHeight; ++x)
-      marked += (screen.Pixel(x, y) & 0xFFFFFF) != fill;
-  return marked >= 6;
-}
-
 // Opens the render options menu and answers the ticked rows; Escape closes it again.
 std::vector<bool> TicksShown(Journey& j, const std::vector<std::string>& captions, const std::string& shot) {
   const QRect button = j.Element(kRenderPalette, kRenderMenuButton);
@@ -89,7 +72,7 @@ std::vector<bool> TicksShown(Journey& j, const std::vector<std::string>& caption
   j.Shot(shot);
   const QRect popup = PopupArea(before, shown);
   for (size_t row = 0; row < captions.size(); ++row)
-    ticks.push_back(!captions[row].empty() && Ticked(shown, popup, int32_t(row)));
+    ticks.push_back(!captions[row].empty() && PopupRowTicked(shown, popup, int32_t(row)));
   j.Key("Escape");
   EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return PopupArea(before, s).Width() == 0; }))
       << "the menu did not close";
@@ -280,7 +263,7 @@ TEST(Journey, EachPictureSizeOfTheRenderMenuGivesTheSizeItsCaptionNames) {
         << "no menu where the button stood";
     j.WaitUntilStill(PopupArea(before, j.Screen()));
     const QRect popup = PopupArea(before, j.Screen());
-    const QRect item = RowRect(popup, row);
+    const QRect item = PopupRowRect(popup, row);
     j.MoveTo(Journey::Centre(item));
     j.WaitUntilStill(popup);
     j.Click(Journey::Centre(item));

@@ -529,3 +529,67 @@ TEST(Journey, UndoAfterThePicturesApplyBringsBackTheTerrainFromJustBeforeIt) {
   j.Shot("4-apply-redone");
   CancelAndQuit(j);
 }
+
+// The colour-map row, opened and let go without a move, closes clean: where it stood the editor
+// shows what it showed before, but for the brush's level strip right of the 3D preview, which the
+// row's closing brings up (its red mark at the top, the level at first). Pointed at, the strip
+// says on the help line what it is, so that it is not taken for a strip of the row left behind.
+TEST(Journey, TheColourMapRowClosesCleanAndTheLevelStripItLeavesSaysWhatItIs) {
+  Journey j("terrain_row_closed");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(OpenEditorOnNewTerrain(j));
+  const QRect editor = j.Canvas(kTerrainTools);
+  const QRect icon = j.Element(kTerrainTools, "color map icon");
+  const QRect row = j.Element(kTerrainTools, "gradients panel");
+  const QRect level = j.Element(kTerrainTools, "level control");
+  const QRect help = j.Element(kTerrainTools, "help line");
+  const QPoint away{editor.left + 6, editor.bottom - 6};
+  j.MoveTo(away);
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  const CImage before = j.Screen();
+  j.Shot("1-before");
+  // The level strip's red mark: the two middle columns of its top rows.
+  auto levelMarked = [&](const CImage& s) {
+    int32_t red = 0;
+    for (int32_t y = level.top; y < level.top + 3; ++y)
+      for (int32_t x = level.left + level.Width() / 2 - 2; x < level.left + level.Width() / 2; ++x)
+        red += (s.Pixel(x, y) & 0xFFFFFF) == 0xFF0000 ? 1 : 0;
+    return red == 6;
+  };
+  ASSERT_FALSE(levelMarked(before)) << "the level strip shows before the colour map was used";
+
+  // Held on the icon (away from its grey corner) until the row stands over the 3D preview, with the
+  // frame on the strip in use (the grey one, the last), then let go where it was pressed.
+  const QPoint at{icon.left + 6, icon.top + 6};
+  auto rowShown = [&](const CImage& s) {
+    return (s.Pixel(row.left + 18 * 14, row.top + 100) & 0xFFFFFF) == 0xFFFFFF &&
+           SameShare(before, s, row) < 0.5;
+  };
+  ASSERT_TRUE(j.PressUntil(at, rowShown)) << "the row did not open";
+  j.Shot("2-row-held");
+  j.Release(at);
+  ASSERT_TRUE(j.WaitFor(row, [&](const CImage& s) { return !rowShown(s); })) << "the row stayed";
+  j.MoveTo(away);
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  const CImage closed = j.Screen();
+  j.Shot("3-row-closed");
+  int32_t left = 0;
+  for (int32_t y = row.top; y < row.bottom; ++y)
+    for (int32_t x = row.left; x < row.right; ++x)
+      if (!QContains(level, QPoint{x, y}))
+        left += ((before.Pixel(x, y) ^ closed.Pixel(x, y)) & 0xFFFFFF) != 0 ? 1 : 0;
+  EXPECT_EQ(left, 0) << "pixels of the row's place changed (the level strip's own aside)";
+  EXPECT_TRUE(levelMarked(closed)) << "the level strip did not come up";
+
+  // Pointed at, the strip names itself on the help line.
+  CImage under(help.Width(), help.Height());
+  under.Blit(closed, help, 0, 0);
+  const CImage said = TextOver(under, DataFileStyle("terraineditor.dat", 7),
+                               "Brush level (red mark): drag up or down; the brush's Level, Dig and Fill "
+                               "work toward it");
+  j.MoveTo(Journey::Centre(level));
+  EXPECT_TRUE(j.WaitFor(help, [&](const CImage& s) { return ShowsPicture(s, said, help); }))
+      << "the help line does not say what the level strip is";
+  j.Shot("4-level-help");
+  CancelAndQuit(j);
+}

@@ -229,3 +229,8 @@ tarnvale_add_journey(key_dot_selection TheKeyDotFollowsTheSelectionWhateverChang
 # the time room's Ctrl+Z of a creation.
 tarnvale_add_journey(letgo_light TheLightEditorsScenePreviewOpensOverTheNewDocumentAfterFileNew)
 tarnvale_add_journey(letgo_time_room CtrlZInTheTimeRoomTakesBackASpheresCreationInTheRoomAndTheView)
+# Choice menus tick the choice in effect: the camera editor's links, the preview options.
+tarnvale_add_journey(camera_link_ticks TheCameraEditorsParentAndTrackMenusTickTheChoiceInEffect)
+tarnvale_add_journey(preview_option_ticks EveryPreviewOptionsMenuTicksTheShapeAndTheSwitchesInEffect)
+# The colour-map row closes clean; the brush's level strip it leaves names itself.
+tarnvale_add_journey(terrain_row_closed TheColourMapRowClosesCleanAndTheLevelStripItLeavesSaysWhatItIs)

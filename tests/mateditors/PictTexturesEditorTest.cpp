@@ -115,7 +115,7 @@ TEST_F(PictTexturesTest, PressingAWellMakesItsPictureCurrentAndFramesItRed) {
     CPictTexturesEditor* editor = Open();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->CurrentWell(), 0);
-    Script().PressAt(*editor, "grid 5").Wait(2).Release().Wait(4).Then([this, editor, &done](CConsole&) {
+    Script().PressAt(*editor, "grid 5").Wait(2).Release().Wait(4).Then([editor, &done](CConsole&) {
       EXPECT_EQ(editor->CurrentWell(), 5);
       EXPECT_EQ(editor->GetCurrentPicture(), C3dCImageList::Shared()->At(5));
       EXPECT_EQ(editor->Well(5)->Image()->Pixel(0, 0), 0xFFFF0000u);
@@ -192,16 +192,11 @@ TEST_F(PictTexturesTest, ConfirmedOperationsWaitForTheDeleteButton) {
     Use("pict white");
     EXPECT_TRUE(confirm->Visible());
     EXPECT_NE(picture->Pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu) << "nothing before the answer";
-    Script()
-        .PressAt(*confirm, "delete")
-        .Wait(2)
-        .Release()
-        .Wait(4)
-        .Then([this, picture, confirm, &done](CConsole&) {
-          EXPECT_FALSE(confirm->Visible());
-          EXPECT_EQ(picture->Pixel(0, 0), 0xFFFFFFFFu);
-          done = true;
-        });
+    Script().PressAt(*confirm, "delete").Wait(2).Release().Wait(4).Then([picture, confirm, &done](CConsole&) {
+      EXPECT_FALSE(confirm->Visible());
+      EXPECT_EQ(picture->Pixel(0, 0), 0xFFFFFFFFu);
+      done = true;
+    });
   });
   EXPECT_TRUE(done);
 }

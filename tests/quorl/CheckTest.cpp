@@ -4,7 +4,8 @@
 
 namespace {
 
-int Counted(int& calls, int value) {
+// Called only where checks are built in: elsewhere the condition is never evaluated.
+[[maybe_unused]] int Counted(int& calls, int value) {
   ++calls;
   return value;
 }

@@ -445,7 +445,7 @@ TEST_F(TerrainFilterPanelTest, OptionsLeaveAKeyedHeightMapAlone) {
             .PressAt(*editor, "filter options")
             .Release()
             .WaitMs(60)
-            .Then([this, optioned, evaluated, editor](CConsole&) {
+            .Then([optioned, evaluated, editor](CConsole&) {
               *optioned = Samples(*editor->LiveCopy());
               ASSERT_EQ(editor->EvaluateAtTime(1.0), 0);
               *evaluated = Samples(*editor->LiveCopy());

@@ -540,7 +540,7 @@ TEST_F(TimeEditorTest, ARateTypedKeyByKeyKeepsTheLengthOfEveryTime) {
              [&](CTimeEditor& e, CTimeContext& clock) {
                CScriptDriver s = Script();
                for (size_t i = 0; i < std::size(cases); ++i) {
-                 s.WaitMs(30).Then([&, i](CConsole&) {
+                 s.WaitMs(30).Then([&](CConsole&) {
                    clock.SetFrameRate(15.0);
                    clock.SetDuration(kDuration, false);
                    clock.SetClockTime(kTime, false);

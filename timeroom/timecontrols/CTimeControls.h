@@ -20,7 +20,7 @@ class C3dAnimElement;
 class CAnimTrack;
 class CElement;
 class CElementMessage;
-class CEvent;
+struct CEvent;
 class CImElement;
 class CMenuTable;
 class CPaletteCanvas;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kValueColour = kTxtValue | kTxtColor;
 constexpr uint32_t kAll = kTxtValue | kTxtColor | kTxtBump;
 
 // Pattern kinds of the texture engine used here.
@@ -44,10 +43,6 @@ constexpr CTxtColorMap Ramp(uint32_t low, uint32_t middle, uint32_t high) {
 }
 constexpr CTxtColorMap SmoothRamp(uint32_t low, uint32_t middle, uint32_t high) {
   return {4, kTxtColorModeRgb, low, middle, high};
-}
-// The ramp with its colours stirred by noise: speckled stone.
-constexpr CTxtColorMap Speckled(uint32_t low, uint32_t middle, uint32_t high) {
-  return {7, kTxtColorModeRgb, low, middle, high};
 }
 
 // Blend modes.
