@@ -123,6 +123,7 @@ int32_t CDocWindow::RunPasses() {
 
 int32_t CDocWindow::RenderPass() {
   int32_t result = 0;
+  double seconds = 0.0;
   CAppl* appl = CAppl::Appl();
   const bool requested = renderState_ & kRenderRequested;
   if (requested) {
@@ -136,7 +137,12 @@ int32_t CDocWindow::RenderPass() {
     result = PrepareRender();
     // A failed preparation is told once (the heartbeat's answer) and not retried: the request
     // goes with it.
-    if (result == 0) result = RunPasses();
+    if (result == 0) {
+      result = RunPasses();
+      // The report gives the passes' time, not the wait below for a second press of the click
+      // that started them.
+      seconds = elapsed_.DeltaSeconds();
+    }
     if (job_.Accelerator() != own) job_.SwapAccelerator(own);
     if (appl && !wasBusy) appl->SetPointerReady();
   }
@@ -145,7 +151,7 @@ int32_t CDocWindow::RenderPass() {
   // Render's double click asks for the document setup: its report would come up in the way.
   if (requested && result == 0 && settings_.Record().report && peers_ && !SecondPressComes()) {
     QuorlBeep_();
-    job_.stats.FinishWithTenths(elapsed_.DeltaSeconds());
+    job_.stats.FinishWithTenths(seconds);
     Invalidate();
     UpdateIfVisible();
     if (int32_t err = peers_->ShowRenderReport(settings_, job_.stats)) return err;
