@@ -3,7 +3,7 @@
 // a new picture is whole, and stays a link. A large terrain rendered wide after a refused name
 // renders on until stopped. Make Movie's "Options..." for a format that has none. A picture, a
 // movie and a scene under names near the longest a file system takes; a picture whose whole path
-// is longer than a writer is given.
+// is longer than a writer is given. Ctrl+Q while the picture renders asks whether to stop.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 // Output stopped by the user while a slow picture is under way: a movie stopped during its first
 // frame, over an older movie of its name, keeps that movie byte for byte and leaves nothing beside
-// it.
+// it; Ctrl+Q during a frame, or as the next frame begins, stops that frame and asks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
