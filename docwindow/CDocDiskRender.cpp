@@ -98,7 +98,10 @@ int32_t CDocDiskRender::Render(QPoint size, bool rotate, int32_t resolution) {
       PumpPaintMessages();
       if (result == 0) {
         CIOProgress* progress = host_.IOProgress();
-        if (progress) progress->SetDescription(host.GetPluginText(6, "Render to Disk"));
+        if (progress) {
+          progress->SetDescription(host.GetPluginText(6, "Render to Disk"));
+          progress->AskOnKeys([this] { return host_.StopAfterKey(); });
+        }
         job_.stats.Reset();
         const CTimer elapsed;
         PluginRowOutput out{host,
@@ -110,6 +113,7 @@ int32_t CDocDiskRender::Render(QPoint size, bool rotate, int32_t resolution) {
                             peers_ ? peers_->RenderWorkers() : nullptr};
         result = rotate ? RenderColumnsToPlugin(job_, out) : RenderRowsToPlugin(job_, out);
         const double seconds = elapsed.DeltaSeconds();
+        if (progress) progress->AskOnKeys({});
         const int32_t ended = host.EndImageExport(block);
         if (result == 0) result = ended;
         // A picture cut short, or one its plug-in could not finish, is no picture; a picture that

@@ -27,6 +27,8 @@ class CDocDiskRender {
     virtual int32_t PrepareRender() = 0;
     // The application's progress, which names the render while it runs; null without one.
     virtual CIOProgress* IOProgress() const = 0;
+    // A key typed while the picture renders asks whether to stop it: true to stop.
+    virtual bool StopAfterKey() = 0;
 
    protected:
     ~Host() = default;

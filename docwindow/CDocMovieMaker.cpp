@@ -75,29 +75,7 @@ void CDocMovieMaker::UpdateStatus() {
   if (peers_) peers_->SetMovieStatus(FormatMovieStatus(format, progress, calculating));
 }
 
-int32_t CDocMovieMaker::AskCancelRender() {
-  auto dialog = std::unique_ptr<CCancelRenderDialog>(
-      new (std::nothrow) CCancelRenderDialog(canvas_.Function(), canvas_.Environment()));
-  if (!dialog) return kResultHandled;
-  if (!dialog->IsValid()) return kResultHandled;
-  dialog->SetCancelled(false);
-  QuorlBeep_();
-  CAppl* appl = CAppl::Appl();
-  if (appl) appl->FlushQueue();
-  if (int32_t err = dialog->EnsureSetUp()) return err;
-  dialog->BringUpModal(false);
-  auto* winAppl = dynamic_cast<CWinAppl*>(appl);
-  const int32_t answer = winAppl ? winAppl->RunModal() : CCancelRenderDialog::kAnswerCancel;
-  // A scripted answer (or the program stopping) never reached the buttons.
-  if (dialog->Visible()) {
-    dialog->EndModal();
-    dialog->SetCancelled(answer != CCancelRenderDialog::kAnswerResume);
-  }
-  const bool cancelled = dialog->Cancelled();
-  dialog.reset();
-  if (appl) appl->FlushQueue();
-  return cancelled ? kResultHandled : kResultOK;
-}
+int32_t CDocMovieMaker::AskCancelRender() { return CCancelRenderDialog::Ask(canvas_); }
 
 int32_t CDocMovieMaker::Render(bool viewFrames) {
   CAppl* appl = CAppl::Appl();

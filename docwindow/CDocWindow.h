@@ -493,6 +493,7 @@ class CDocWindow : public CPaletteCanvas,
   // The application's progress of long file and plug-in work, through the controller; null
   // without one.
   CIOProgress* IOProgress() const override { return controller_ ? controller_->IOProgress() : nullptr; }
+  bool StopAfterKey() override;
   // --- render to disk ----------------------------------------------------------------------------
   // The view camera's picture at the size (see CDocDiskRender).
   int32_t RenderToDisk(QPoint size, bool rotate, int32_t resolution) override {
@@ -585,7 +586,7 @@ class CDocWindow : public CPaletteCanvas,
   // --- movie output ---------------------------------------------------------------------------
   // The make-movie dialog's request, ray-traced or (viewFrames) from the editing view, and the
   // cancel-render dialog (see CDocMovieMaker).
-  int32_t RenderMovie(bool viewFrames) { return movieMaker_->Render(viewFrames); }
+  int32_t RenderMovie(bool viewFrames);
   int32_t AskCancelRender() { return movieMaker_->AskCancelRender(); }
 
   // --- element messages, chiclets, camera controls and tool elements ----------------------------
@@ -751,6 +752,8 @@ class CDocWindow : public CPaletteCanvas,
   std::array<CElement*, kChicletCount> chiclets_{};
   CElement* patch_ = nullptr;
   CTimer elapsed_;
+  // While a movie runs, any key stops its frame (the movie then asks), also one typed between frames.
+  bool movieRunning_ = false;
   bool linkDrag_ = false;
   int32_t editSpace_ = 0;
   C3dBox selectionBox_{C3dVector(0.0), C3dVector(0.0)};

@@ -15,10 +15,12 @@
 #include "docwindow/CWireframeView.h"
 #include "files/CPrefsFile.h"
 #include "files/FileExtension.h"
+#include "files/documents/ObjLists.h"
 #include "files/documents/SceneDocument.h"
 #include "files/documents/SceneFormat.h"
 #include "files/legacy/CFlatFileReader.h"
 #include "files/legacy/CResFileReader.h"
+#include "files/legacy/OldObjectImport.h"
 #include "files/pictures/CImageFile.h"
 #include "materials/C3dCImage.h"
 #include "materials/C3dCImageList.h"
@@ -314,8 +316,11 @@ int32_t CDocWindow::ReadFileInto(const CFileSp& file, bool merge, int32_t mode, 
     // Not a container: the oldest flat files.
     std::unique_ptr<CFlatFileReader> reader;
     if (int32_t err = CFlatFileReader::Open(file.Path(), reader)) return err;
+    if (int32_t err = reader->CheckFile()) return err;
     busy(true);
-    result = reader->ImportScene(table, true);
+    // A file without its world record still holds objects: they come in, and the window gives
+    // them its own cameras, sky and sun.
+    result = reader->ImportScene(table, reader->HasWorld());
     busy(false);
     if (result != 0) return result;
     flat = true;
@@ -327,8 +332,8 @@ int32_t CDocWindow::ReadFileInto(const CFileSp& file, bool merge, int32_t mode, 
   {
     // One budget for what the file's contents may make, whichever version wrote it.
     CResourceEnv::BudgetedRead budget(env);
-    // Only the exact lower-case extension picks the previous version's reader.
-    if (FileExtension(file.PathString()) == ".tnc")
+    // The previous version's documents are read as such under any name: what they hold says so.
+    if (FileExtension(file.PathString()) == ".tnc" || CResFileReader::HoldsOlderScene(env))
       result = ReadOlderDocument(env, merge, table, mode);
     else
       result = ReadDocument(env, merge, table, mode);
@@ -341,7 +346,12 @@ int32_t CDocWindow::ReadFileInto(const CFileSp& file, bool merge, int32_t mode, 
 int32_t CDocWindow::ReadDocument(CResourceEnv& file, bool merge, CElementTable& table, int32_t mode) {
   if (file.FileType() != SceneDocument::kFileType) return kResultNotResourceFile;
   // The file's own sky and sun come with the objects in both merge modes; the window keeps one.
-  if (int32_t err = LoadScene(table, file, mode == 0 ? kLoadOpen : kLoadMerge)) return err;
+  if (int32_t err = LoadScene(table, file, mode == 0 ? kLoadOpen : kLoadMerge)) {
+    // Without the list of its objects the file holds no scene: the reason names that.
+    if (err == kResultNotFound && file.ResTypeIds(C3dRootObjList().ClassName()).empty())
+      return kResultNoScene;
+    return err;
+  }
   if (merge) return 0;
   // A settings entry that cannot be read is not reported; its dots then know no view of their own.
   if (settings_.ReadEntry(file, model_.Clock()) == kResultOK) {
@@ -357,6 +367,9 @@ int32_t CDocWindow::ReadDocument(CResourceEnv& file, bool merge, CElementTable& 
 int32_t CDocWindow::ReadOlderDocument(CResourceEnv& file, bool merge, CElementTable& table, int32_t mode) {
   CResFileReader reader(file, merge, table, mode);
   const int32_t result = reader.ReadScene();
+  // Every such document holds a sky, which its reader needs: the reason names it.
+  if (result == kResultNotFound && file.ResTypeIds(kOldEntryTypes[kOldSkyKind]).empty())
+    return kResultNoOlderSky;
   if (result != 0 || merge) return result;
   dotSources_.fill(-1);  // these files keep no memory dot's view
   int32_t document[2] = {settings_.Record().documentWidth, settings_.Record().documentHeight};

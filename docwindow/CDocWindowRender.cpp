@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/CUIController.h"
+#include "docwindow/CCancelRenderDialog.h"
 #include "docwindow/CDocRenderInterrupt.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CDocWindowPeers.h"
@@ -40,6 +41,10 @@ bool IsRenderMinimiseKey(const CEvent& e) {
 }
 bool IsRenderKey(const CEvent& e) { return IsRenderStopKey(e) || IsRenderMinimiseKey(e); }
 bool IsRenderStopInput(const CEvent& e) { return IsRenderStopKey(e) || e.kind == CEvent::kButtonDown; }
+// In a movie every key but the modifiers and the minimise keys stops a frame.
+bool IsMovieStopKey(const CEvent& e) {
+  return e.kind == CEvent::kKeyDown && !IsModifierVk(e.key) && !IsRenderMinimiseKey(e);
+}
 bool IsNoKey(const CEvent& e) { return e.kind != CEvent::kKeyDown && e.kind != CEvent::kKeyUp; }
 
 }  // namespace
@@ -88,10 +93,11 @@ int32_t CDocWindow::PrepareRender() {
 
 int32_t CDocWindow::RunPasses() {
   CAppl* appl = CAppl::Appl();
-  // A press that asked for the render must not stop it.
+  // A press that asked for the render must not stop it. A movie's frame was asked for by the movie:
+  // what came since its last frame stops this one, and the movie asks.
   if (appl) {
     while (appl->ButtonStillDown()) {}
-    appl->FlushQueue();
+    if (!movieRunning_) appl->FlushQueue();
   }
   DocSettingsRecord& record = settings_.Record();
   const QPoint size = RenderSize();
@@ -129,6 +135,7 @@ int32_t CDocWindow::RunPasses() {
 
 int32_t CDocWindow::RenderPass() {
   int32_t result = 0;
+  double seconds = 0.0;
   CAppl* appl = CAppl::Appl();
   const bool requested = renderState_ & kRenderRequested;
   if (requested) {
@@ -142,7 +149,12 @@ int32_t CDocWindow::RenderPass() {
     result = PrepareRender();
     // A failed preparation is told once (the heartbeat's answer) and not retried: the request
     // goes with it.
-    if (result == 0) result = RunPasses();
+    if (result == 0) {
+      result = RunPasses();
+      // The report gives the passes' time, not the wait below for a second press of the click
+      // that started them.
+      seconds = elapsed_.DeltaSeconds();
+    }
     if (job_.Accelerator() != own) job_.SwapAccelerator(own);
     if (appl && !wasBusy) appl->SetPointerReady();
   }
@@ -151,7 +163,7 @@ int32_t CDocWindow::RenderPass() {
   // Render's double click asks for the document setup: its report would come up in the way.
   if (requested && result == 0 && settings_.Record().report && peers_ && !SecondPressComes()) {
     QuorlBeep_();
-    job_.stats.FinishWithTenths(elapsed_.DeltaSeconds());
+    job_.stats.FinishWithTenths(seconds);
     Invalidate();
     UpdateIfVisible();
     if (int32_t err = peers_->ShowRenderReport(settings_, job_.stats)) return err;
@@ -192,7 +204,7 @@ bool CDocWindow::PollRenderInterrupt() {
     if (auto* win = dynamic_cast<CWinAppl*>(CAppl::Appl())) win->Minimise();
     return false;
   }
-  return stop;
+  return stop || (movieRunning_ && console->HasEventIf(IsMovieStopKey));
 }
 
 bool CDocWindow::SecondPressComes() {
@@ -217,7 +229,19 @@ bool CDocWindow::LookForRenderStop() {
   // (the view would switch to the scene), which the full poll never lets them do either.
   CEvent key;
   if (console->TakeEventIf(IsRenderStopKey, key)) return true;
+  if (movieRunning_ && console->HasEventIf(IsMovieStopKey)) return true;
   return console->IsFrontProcess() && console->HasEventIf(IsRenderStopInput);
+}
+
+int32_t CDocWindow::RenderMovie(bool viewFrames) {
+  movieRunning_ = true;
+  const int32_t result = movieMaker_->Render(viewFrames);
+  movieRunning_ = false;
+  return result;
+}
+
+bool CDocWindow::StopAfterKey() {
+  return CCancelRenderDialog::Ask(*this, CCancelRenderDialog::kDiskCanvasName) != kResultOK;
 }
 
 void CDocWindow::ShowMovieSource(bool viewFrames) {

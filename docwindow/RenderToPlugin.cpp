@@ -114,13 +114,17 @@ class RowLoop {
   // found no tree node. The pixels the pieces traced are added to the count.
   int32_t RunBand(CRenderWorkers& workers, int32_t first, const CRenderWorkers::Task& task,
                   uint32_t CRenderStats::*count) {
-    const int64_t before = job_.stats.*count;
+    // Progress is the share of the picture traced: the anti-aliasing of a band, which runs once
+    // the band is traced, adds nothing to it.
+    const bool tracing = count == &CRenderStats::pixelsRendered;
+    const int64_t tracedBefore = job_.stats.pixelsRendered;
     const CRenderWorkers::Poll look = [&] {
       return out_.progress && QuorlClock::Ticks() - mark_ > kProgressTicks ? Look::kPause : Look::kGoOn;
     };
     const CRenderWorkers::Quiet report = [&](int32_t done) {
-      int64_t traced = before;
-      for (int32_t i = 0; i < done; ++i) traced += states_[size_t(i)].count;
+      int64_t traced = tracedBefore;
+      if (tracing)
+        for (int32_t i = 0; i < done; ++i) traced += states_[size_t(i)].count;
       const Piece& at = pieces_[size_t(std::max(done, 1) - 1)];
       stopAnswer_ = Report(traced, first + at.row, at.end);
       return stopAnswer_ != 0;

@@ -20,6 +20,7 @@
 #include "editors/CReplaceMovieDialog.h"
 #include "editors/MovieDestination.h"
 #include "files/plugins/CPluginHost.h"
+#include "files/plugins/PluginFailure.h"
 #include "files/plugins/PluginFolder.h"
 #include "quorl/CAppl.h"
 #include "quorl/CFileSp.h"
@@ -47,6 +48,18 @@ constexpr const char* kStatusLine = "movie status";
 // while the chosen format has no options.
 constexpr int32_t kNoLengthText = 0;
 constexpr int32_t kNoOptionsText = 1;
+// Without a format: why no movie can be made (status line), and under the format that no writer
+// is installed, or the writers left out ("The movie writer %s is left out:", for several "The movie
+// writers %s are left out:") with their reasons on the line below.
+constexpr int32_t kNoFormatText = 2;
+constexpr int32_t kNoWriterText = 3;
+constexpr int32_t kWriterLeftOutText = 4;
+constexpr int32_t kWritersLeftOutText = 5;
+// The format line's word for no format ("movie format texts").
+constexpr int32_t kNoFormatName = 1;
+constexpr const char* kMakeButton = "ok";
+constexpr const char* kFormatInfo = "compression info";
+constexpr const char* kWriterDetail = "writer detail";
 constexpr const char* kOptionsButton = "set compression";
 constexpr const char* kOptionsCaption = "set compression text";
 // The resource style of a choice that cannot be made now, and how faint its button is drawn.
@@ -136,6 +149,7 @@ int32_t CMakeMovieDialog::BuildFormatMenu() {
   formatOptions_.clear();
   CPluginHost host(Window() ? Window()->PluginServices() : nullptr);
   const int32_t loaded = host.LoadPlugins(PluginFolders(), kMovieExtension);
+  refusedWriters_ = host.Refusals();
   // No movie plug-in leaves the menu empty; the dialog still opens.
   if (loaded == TN_ERR_NO_PLUGIN) return kResultOK;
   if (loaded != 0) return loaded;
@@ -334,6 +348,45 @@ bool CMakeMovieDialog::FormatHasOptions() const {
          formatOptions_[size_t(formatIndex_)];
 }
 
+void CMakeMovieDialog::ShowMakeChoice() {
+  const bool formats = HasFormats();
+  if (auto* make = dynamic_cast<CImElement*>(Named(kMakeButton)))
+    make->SetImOpacity(formats ? 1 : kGreyedOpacity);
+  SetText(kWriterDetail, "");
+  if (formats) return;
+  auto* status = dynamic_cast<CTxElement*>(Named(kStatusLine));
+  const CIxText* texts = status ? status->TxList() : nullptr;
+  auto text = [texts](int32_t entry) {
+    return texts && entry < texts->Count() ? MacToWindows(texts->Text(entry)) : std::string();
+  };
+  auto* format = dynamic_cast<CTxElement*>(Named("format"));
+  const CIxText* formatTexts = format ? format->TxList() : nullptr;
+  if (formatTexts && formatTexts->Count() > kNoFormatName)
+    SetText("format",
+            MacToWindows(formatTexts->Text(0)) + " " + MacToWindows(formatTexts->Text(kNoFormatName)));
+  if (refusedWriters_.empty()) {
+    SetText(kFormatInfo, text(kNoWriterText));
+    return;
+  }
+  // The writers by their files' names, each reason once, in the words of the message that named
+  // them.
+  std::string names, reasons;
+  auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl());
+  for (size_t i = 0; i < refusedWriters_.size(); ++i) {
+    const PluginRefusal& refused = refusedWriters_[i];
+    if (i > 0) names += i + 1 == refusedWriters_.size() ? " and " : ", ";
+    names += std::filesystem::path(refused.path).filename().string();
+    std::string reason =
+        appl ? appl->ResultTexts().Reason(PluginRefusalError(refused.reason)) : std::string();
+    if (reason.empty()) reason = refused.reason;
+    if (reasons.find(reason) == std::string::npos) reasons += (reasons.empty() ? "" : "; ") + reason;
+  }
+  std::string line = text(refusedWriters_.size() == 1 ? kWriterLeftOutText : kWritersLeftOutText);
+  if (const size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, names);
+  SetText(kFormatInfo, line);
+  SetText(kWriterDetail, reasons);
+}
+
 void CMakeMovieDialog::ShowOptionsChoice() {
   // The button stays pressable: a press says why there is nothing to set.
   const bool options = FormatHasOptions();
@@ -349,7 +402,10 @@ void CMakeMovieDialog::ShowOptionsChoice() {
     caption->SetTxStyle(style);
   }
   if (auto* status = dynamic_cast<CTxElement*>(Named(kStatusLine)))
-    status->SetTxIndex(!WholeAnimationAvailable() ? kNoLengthText : options ? -1 : kNoOptionsText);
+    status->SetTxIndex(!HasFormats()                ? kNoFormatText
+                       : !WholeAnimationAvailable() ? kNoLengthText
+                       : options                    ? -1
+                                                    : kNoOptionsText);
 }
 
 void CMakeMovieDialog::SetRange(int32_t which) {
@@ -474,6 +530,7 @@ int32_t CMakeMovieDialog::Open() {
   }
   // The whole animation is the first choice, unless it has no length to render.
   ShowWholeAnimationChoice();
+  ShowMakeChoice();
   const bool whole = WholeAnimationAvailable();
   LightRangeButtons(whole ? 1 : 0, whole ? 0 : 1);
   SetRange(whole ? kRangeDuration : kRangeWorking);
@@ -585,7 +642,9 @@ int32_t CMakeMovieDialog::HandleElementMessage(CElementMessage& message) {
     ShowTimes();
   } else if (message.NameIs("cancel")) {
     EndModal();
-  } else if (message.NameIs("ok")) {
+  } else if (message.NameIs(kMakeButton) && !HasFormats()) {
+    QuorlBeep_();  // greyed: the dialog says why
+  } else if (message.NameIs(kMakeButton)) {
     return Confirm();
   } else {
     return CPaletteCanvas::HandleElementMessage(message);

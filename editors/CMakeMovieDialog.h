@@ -16,6 +16,7 @@
 #include "app/CPaletteCanvas.h"
 #include "editors/CTextFieldSet.h"
 #include "editors/MovieTime.h"
+#include "files/plugins/CPluginServices.h"
 #include "plugins/include/tn_plugin.h"
 #include "quorl/CFoStyle.h"
 
@@ -64,6 +65,11 @@ class CMakeMovieDialog : public CPaletteCanvas {
   // Greys "Whole animation" (its caption, its button, the reason in the status line) while it
   // cannot be chosen, and shows it plain again when it can.
   void ShowWholeAnimationChoice();
+  // Whether a movie writer offers a format to make the movie in.
+  bool HasFormats() const { return formatMenu_ && formatMenu_->Count() > 0; }
+  // Greys "Make Movie" while there is no format; the line under the format then names each writer
+  // left out and why (or says none is installed), and the status line says why nothing can be made.
+  void ShowMakeChoice();
   // Whether the chosen format has options that "Options..." shows.
   bool FormatHasOptions() const;
   // Greys "Options..." while the chosen format has none; the status line says so when nothing
@@ -115,6 +121,8 @@ class CMakeMovieDialog : public CPaletteCanvas {
   // The names of the menu's formats, whole, in item order.
   std::vector<std::string> formatNames_;
   std::vector<bool> formatOptions_;  // by format, whether it has options
+  // The writers the last look for formats left out, with why.
+  std::vector<PluginRefusal> refusedWriters_;
   int32_t formatIndex_ = 0;
   std::unique_ptr<PlugOutputBlock> request_;
   double savedFps_ = 0;

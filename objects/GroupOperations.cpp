@@ -207,8 +207,14 @@ int32_t ResolveGroupLinks(CObjectTable& table) {
       if (!attachedAny) continue;  // an empty box has no centre: the group stays where it is
       CentreGroupOnBox(*group, box);
     }
-    if (!postponed) return kResultOK;
+    if (!postponed) break;
   }
+  // The ids meant something only within the read that gave them: a later read into the same
+  // table (a merge) must not find these objects by its own ids.
+  for (uint32_t i = 0; i < table.Count(); ++i)
+    if (ObjectReadState* state = table.At(i) ? table.At(i)->ReadState() : nullptr)
+      state->linkOwnId = state->linkNextId = state->linkFirstMemberId = -1;
+  return kResultOK;
 }
 
 bool IsSelfOrAncestor(const C3dObject* candidate, const C3dObject* object) {

@@ -31,4 +31,5 @@ void CentreGroupOnBox(C3dObject& group, const C3dBox& box);
 // each group takes the members of its chain and is centred on them. Nested groups are resolved
 // first. 0; 2 when the ids are malformed (a chain that loops or reaches its own group, a member
 // claimed by two groups, nested groups waiting on each other); 9 when a member cannot be attached.
+// Once resolved, the table's objects keep no link ids.
 int32_t ResolveGroupLinks(CObjectTable& table);

@@ -33,9 +33,15 @@ enum : int32_t {
   kVkRight = 39,
   kVkDown = 40,
   kVkDelete = 46,
+  kVkSystem = 91,  // the system (logo) key
   kVkF1 = 112,
   kVkF10 = 121,
 };
+
+// Keys that only change what others mean: held alone they ask for nothing.
+constexpr bool IsModifierVk(int32_t vk) {
+  return vk == kVkShift || vk == kVkControl || vk == kVkMenu || vk == kVkSystem;
+}
 
 struct CEvent {
   enum Kind : int32_t {

@@ -55,6 +55,7 @@ void CIOProgress::Begin(const std::string& text, const std::string& formatName) 
   lastDone_ = 0;
   displayTick_ = 0;
   pumpDue_ = true;
+  keyQuestion_ = {};
 }
 
 void CIOProgress::SetDescription(const std::string& text) {
@@ -64,6 +65,7 @@ void CIOProgress::SetDescription(const std::string& text) {
 void CIOProgress::End() {
   if (window_ && shown_) window_->EndModal();
   shown_ = false;
+  keyQuestion_ = {};
 }
 
 int32_t ProgressPercent(uint32_t done, int32_t total) {
@@ -104,8 +106,12 @@ int32_t CIOProgress::Pump() {
   while (result == kResultOK && console->TakeEvent(CEvent::kAllMask, ev)) {
     switch (ev.kind) {
       case CEvent::kKeyDown:
-        if (ev.key == kVkEscape) result = kResultCancelled;
-        break;  // keys never reach the interface meanwhile
+        // Keys never reach the interface meanwhile; one typed to stop the work is not lost.
+        if (ev.key == kVkEscape)
+          result = kResultCancelled;
+        else if (keyQuestion_ && !IsModifierVk(ev.key) && keyQuestion_())
+          result = kResultCancelled;
+        break;
       case CEvent::kKeyUp:
       case CEvent::kButtonUp:
       case CEvent::kPointerMove:

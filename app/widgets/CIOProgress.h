@@ -5,6 +5,7 @@
 // first and last values; other input is drained at most every 30 ticks) and ends (the window
 // goes). Without a window every call still answers, so an operation never stops for want of one.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,10 +34,14 @@ class CIOProgress {
   void SetDescription(const std::string& text);
   // Hides a shown window and gives up its modal level.
   void End();
+  // While set, a key other than Escape (which stops the work at once) asks `stop` whether to stop
+  // it: true stops it. Begin and End clear it.
+  void AskOnKeys(std::function<bool()> stop) { keyQuestion_ = std::move(stop); }
   // 0 to go on, 24 when the user cancelled (Escape, or the cancel button). A total of 0 or less
   // shows 0 %; the percentage is kept within 0-100.
   int32_t Report(const char* text, uint32_t done, int32_t total);
-  // Drains the input queue: keys are dropped (Escape gives 24), presses on the window are
+  // Drains the input queue: keys are dropped (Escape gives 24, another asks the key question when
+  // one is set: 24 when it answers stop), presses on the window are
   // handled (24 when that hid it), other pointer input is dropped, everything else is handled
   // once; then the console is composed and shown. 0 when the queue is empty.
   int32_t Pump();
@@ -52,6 +57,7 @@ class CIOProgress {
   uint32_t displayTick_ = 0;  // 0 after a begin, so the first report shows at once
   uint32_t pumpTick_ = 0;
   bool pumpDue_ = true;  // the first report after the window shows looks at the queue, whatever the clock
+  std::function<bool()> keyQuestion_;
 };
 
 // The percentage a report shows.

@@ -66,6 +66,9 @@ class CFlatFileReader {
   // The header, then the headers of the whole chain of object records; the answer is kept. A
   // caller asks before it changes anything for the file, so a file that is none changes nothing.
   int32_t CheckFile();
+  // Whether the file has a world record (its main camera, sun and sky); known once CheckFile
+  // answered 0.
+  bool HasWorld() const { return worldOffset_ != 0; }
 
  private:
   struct Span {

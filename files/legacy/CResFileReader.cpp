@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "files/documents/ObjLists.h"
 #include "files/legacy/COldDocSettings.h"
 #include "files/legacy/COldEntrySource.h"
 #include "files/legacy/OldGroupLinks.h"
@@ -106,6 +107,16 @@ void CopyEntry(CResourceEnv& from, CResourceEnv& to, const char* type, int32_t o
 
 CResFileReader::CResFileReader(CResourceEnv& file, bool merge, CElementTable& table, int32_t option)
     : file_(file), merge_(merge), table_(table), option_(option) {}
+
+bool CResFileReader::HoldsOlderScene(CResourceEnv& file) {
+  // The list of objects a document of this version begins with; the previous version had none.
+  if (!file.IsOpen() || !file.ResTypeIds(C3dRootObjList().ClassName()).empty()) return false;
+  for (int32_t kind = 0; kind < kOldKindCount; ++kind) {
+    if (kind >= kOldMaterialKind && kind <= kOldSunKind) continue;
+    if (!file.ResTypeIds(kOldEntryTypes[kind]).empty()) return true;
+  }
+  return false;
+}
 
 int32_t CResFileReader::ReadScene() {
   if (!file_.IsOpen()) return kResultNotValid;

@@ -19,6 +19,11 @@ class CResFileReader {
   // elements, and the caller's option word (kept for the open command).
   CResFileReader(CResourceEnv& file, bool merge, CElementTable& table, int32_t option);
 
+  // Whether the file holds a scene of the previous version whatever its name: objects stored
+  // without the list of objects that every document of this version begins with. The sun and the
+  // sky, which this version also stores outside that list, do not count.
+  static bool HoldsOlderScene(CResourceEnv& file);
+
   // The name a picture or picture texture stored without one takes.
   void SetDefaultPictureName(const char* name) { defaultPictureName_ = name ? name : ""; }
 

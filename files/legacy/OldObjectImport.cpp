@@ -54,7 +54,7 @@ enum OldKind : int32_t {
   kOldCylinder,
   kOldCircle,
   kOldSquare,
-  kOldSun = 17,
+  kOldSun = kOldSunKind,
   kOldSphereLight,
   kOldConeLight,
   kOldCylLight,

@@ -13,6 +13,7 @@ inline constexpr int32_t kOldKindCount = 25;
 extern const char* const kOldEntryTypes[kOldKindCount];
 inline constexpr int32_t kOldMaterialKind = 12;
 inline constexpr int32_t kOldSkyKind = 16;
+inline constexpr int32_t kOldSunKind = 17;
 inline constexpr int32_t kOldGroupKind = 24;
 
 // A new object of the kind with its defaults; null for the kinds that are not objects.

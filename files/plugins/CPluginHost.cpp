@@ -219,6 +219,7 @@ int32_t CPluginHost::QueryPluginFormats(bool unloadAfterwards) {
 
 void CPluginHost::TellRefusals() {
   if (!refused_.empty() && services_) services_->RefusePlugins(refused_);
+  refusals_.insert(refusals_.end(), refused_.begin(), refused_.end());
   refused_.clear();
 }
 

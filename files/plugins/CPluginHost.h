@@ -120,6 +120,10 @@ class CPluginHost {
   // at 836), after emptying the text at 520.
   int32_t QueryCompressionInfo(PlugOutputBlock& block, int32_t formatIndex, std::string& description);
 
+  // Every library this host left out, with why, told to the services or not: what a command
+  // without formats names as the reason.
+  const std::vector<PluginRefusal>& Refusals() const { return refusals_; }
+
   uint32_t LibraryCount() const { return libraries_ ? uint32_t(libraries_->size()) : 0; }
   const PlugLibraryRecord* Library(uint32_t i) const {
     return i < LibraryCount() ? (*libraries_)[i].get() : nullptr;
@@ -151,7 +155,8 @@ class CPluginHost {
   std::unique_ptr<TnHostTable> table_;
   std::unique_ptr<CPluginVerdicts> verdicts_;  // read at the first try
   bool exportReplacesAFile_ = false;
-  std::vector<PluginRefusal> refused_;  // not yet told
+  std::vector<PluginRefusal> refused_;   // not yet told
+  std::vector<PluginRefusal> refusals_;  // told or not
   std::string failedWriter_;
   // The last failure a child-hosted writer answered to an output message, and whose it was.
   std::string answeredBy_;

@@ -153,7 +153,7 @@ int32_t CSdlBackend::VirtualKey(int32_t k) {
       return kVkMenu;
     case SDLK_LGUI:
     case SDLK_RGUI:
-      return 91;
+      return kVkSystem;
     case SDLK_ESCAPE:
       return kVkEscape;
     case SDLK_SPACE:

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -401,6 +403,79 @@ TEST_F(DocDiskRender, EscapeInTheProgressCancelsAndDeletesTheFile) {
   EXPECT_LT(rendered, 4000u * 3000u);
   EXPECT_FALSE(DiskFileExists(path));
   EXPECT_EQ(docPeers.reports, 0);
+}
+
+// What the progress window shows while a large anti-aliased render runs, seen at each of its
+// looks at the queue: the percent is the share of the picture's pixels traced, so it never falls
+// and is at least the share of the rows above the row its line names. The waves of a water plane
+// near the horizon want much anti-aliasing, which runs between the tracing of each band: turned,
+// every band crosses the horizon. After enough looks Escape ends the render.
+TEST_F(DocDiskRender, TheProgressCountsThePixelsTracedAndNeverFalls) {
+  constexpr size_t kLooks = 16;
+  constexpr QPoint kSize{4000, 6000};
+  struct Seen {
+    int32_t percent;
+    std::string line;
+  };
+  std::vector<Seen> seen;
+  const std::string path = folder.Path() + "/progress.png";
+  int32_t result = -1;
+  // Run from a heartbeat, the steps fire at the window's looks at the queue, at most one each (the
+  // next is due later); they end with the render.
+  bool rendering = false;
+  std::function<void(CConsole&)> look = [&](CConsole& c) {
+    if (!rendering) return;
+    CIOProgressCanvas* window = appl.IOProgress().Window();
+    if (window && window->Visible() && (seen.empty() || seen.back().line != window->Status()))
+      seen.push_back({window->Percent(), window->Status()});
+    if (seen.size() < kLooks) {
+      headless->Schedule(QuorlClock::Milliseconds() + 20, look);
+      return;
+    }
+    CEvent escape;
+    escape.kind = CEvent::kKeyDown;
+    escape.key = kVkEscape;
+    c.Post(escape);
+    rendering = false;
+  };
+  RunOnHeartbeat([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    ASSERT_EQ(w.CreateWaterPlane(), 0);
+    w.RenderSettings().options |= CRenderSettings::kAntialiasPass;
+    const uint32_t virtualNow = QuorlClock::Milliseconds();
+    QuorlClock::UseReal();
+    rendering = true;
+    headless->Schedule(QuorlClock::Milliseconds(), look);
+    headless->QueuePath(path);
+    result = w.RenderToDisk(kSize, true, 72);
+    rendering = false;
+    QuorlClock::UseVirtual(virtualNow);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_TRUE(result == 24 || result == 0) << "Escape ended the render, or it ended first: " << result;
+  ASSERT_GE(seen.size(), kLooks / 4) << "the progress was not seen often enough";
+  int32_t before = 0;
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.line);
+    // The line's numbers: the percent, the row and the column.
+    std::vector<int64_t> numbers;
+    for (size_t i = 0; i < s.line.size();) {
+      if (!std::isdigit(static_cast<unsigned char>(s.line[i]))) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < s.line.size() && std::isdigit(static_cast<unsigned char>(s.line[end]))) ++end;
+      numbers.push_back(std::stoll(s.line.substr(i, end - i)));
+      i = end;
+    }
+    ASSERT_EQ(numbers.size(), 3u);
+    EXPECT_EQ(numbers[0], s.percent) << "the line and the bar say the same";
+    EXPECT_GE(s.percent, before) << "the progress fell back";
+    // Turned, the picture has a row for each column of the render.
+    EXPECT_GE(s.percent, numbers[1] * 100 / kSize.x) << "the rows above the line's row are all traced";
+    before = s.percent;
+  }
 }
 
 // A picture the export would replace stays as it was when the export is cut short, and nothing

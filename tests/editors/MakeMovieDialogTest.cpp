@@ -423,6 +423,68 @@ TEST(MakeMovieDialog, TheWholeAnimationIsGreyedWhileTheAnimationHasNoLength) {
   EXPECT_EQ(lengthened.times, (MovieStrings{"00", "00", "00", "00", "00", "00", "06", "00"}));
 }
 
+// Without a writer to make the movie with (none installed, or the only one left out for a reason),
+// Make Movie is greyed and the dialog says why, naming the writer left out and its reason; a press
+// of Make Movie or Return beeps and renders nothing.
+TEST(MakeMovieDialog, WithoutAWriterMakeMovieIsGreyedAndTheDialogSaysWhy) {
+  struct Row {
+    const char* what;
+    bool damagedWriter;  // a writer cut short in the folder, else none
+    std::string info, detail;
+  };
+  const Row rows[] = {
+      {"no writer", false, "No movie writer is installed.", ""},
+      {"a writer cut short", true,
+       "The movie writer movieformats.tnm is left out:", "it is damaged (cut short)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    MovieProgram p;
+    DocTempFolder folder;
+    const std::string plugins = MoviePlugins(folder, {});
+    if (row.damagedWriter) {
+      std::ifstream in(kMovieFormatsWriter, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string cut = plugins + "/movieformats.tnm";
+      std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+      chmod(cut.c_str(), 0755);
+    }
+    double opacity = -1;
+    std::string info, detail, status;
+    int32_t beeps = -1;
+    bool visible = false;
+    p.RunEditors(
+        [&](CDocWindow& w) {
+          CMakeMovieDialog* d = p.OpenWith(w, plugins);
+          ASSERT_NE(d, nullptr);
+          CElement* ok = nullptr;
+          d->FindByName("ok", &ok);
+          ASSERT_NE(ok, nullptr);
+          opacity = dynamic_cast<CImElement*>(ok)->ImOpacity();
+          info = p.Shown("compression info");
+          detail = p.Shown("writer detail");
+          status = p.Shown("movie status");
+          const int32_t before = p.Beeps();
+          p.Send("ok");
+          CScriptDriver s = p.Script();
+          s.Key(kVkReturn, '\r', 0).WaitMs(80);
+          s.Then([&, d, before](CConsole&) {
+            beeps = p.Beeps() - before;
+            visible = d->Visible();
+            d->EndModal();
+          });
+        },
+        600);
+    EXPECT_LT(opacity, 1.0) << "Make Movie is greyed";
+    EXPECT_EQ(info, row.info);
+    EXPECT_EQ(detail, row.detail);
+    EXPECT_EQ(status, "No movie can be made: there is no movie format to write it in.");
+    EXPECT_EQ(beeps, 2) << "Make Movie and Return each beep";
+    EXPECT_TRUE(visible) << "the dialog stays up";
+    EXPECT_TRUE(p.queued.empty()) << "nothing is rendered";
+  }
+}
+
 // "ok" queues "render movie" for the window, with the modifiers held then.
 TEST(MakeMovieDialog, OkQueuesTheMovieWithTheModifiersHeld) {
   struct Row {

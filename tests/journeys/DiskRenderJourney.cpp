@@ -3,7 +3,8 @@
 // a new picture is whole, and stays a link. A large terrain rendered wide after a refused name
 // renders on until stopped. Make Movie's "Options..." for a format that has none. A picture, a
 // movie and a scene under names near the longest a file system takes, and names longer refused in
-// the file dialog; a picture whose whole path is longer than a writer is given.
+// the file dialog; a picture whose whole path is longer than a writer is given. Ctrl+Q while the
+// picture renders asks whether to stop.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -432,5 +433,53 @@ TEST(Journey, RenderToDiskIntoAPathLongerThanAWriterTakesSaysTheNameCannotBeUsed
   ASSERT_TRUE(j.WaitFor(where, [&](const CImage& s) { return !ShowsPicture(s, said, where); }))
       << "the message stayed";
   EXPECT_TRUE(fs::is_empty(home)) << "something was written";
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+// A key while Render to Disk runs stops the render and asks, as in a movie frame: Ctrl+Q asks;
+// Resume (Return) goes on with the picture, which keeps growing; Ctrl+Q again and Stop Render
+// (Escape) end it with no picture left.
+TEST(Journey, CtrlQDuringRenderToDiskStopsTheRenderAndAsks) {
+  Journey j("disk_keys");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  // 11000 wide (8250 high): many seconds of rows.
+  ASSERT_TRUE(OpenDiskRenderDialog(j));
+  TypeDiskSize(j, "size x", "11000");
+  ASSERT_TRUE(RenderToTypedPath(j, "~/sphere.png"));
+  const std::string home = j.Folder() + "/home";
+  const auto written = [&] {
+    uintmax_t bytes = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(home, ec))
+      if (entry.path().filename().string().rfind(".sphere.png.", 0) == 0) bytes += entry.file_size(ec);
+    return bytes;
+  };
+  // The question: its line of text drawn on its face.
+  const QRect line = j.Element("cancel disk render", "cancel render text");
+  const CImage question =
+      TextOver(FacePicture(line, j.CanvasBackground("cancel disk render")),
+               j.TextStyle("cancel disk render", "cancel render text"), "The render to disk was stopped.");
+  const auto asked = [&] {
+    return j.WaitFor(line, [&](const CImage& s) { return ShowsPicture(s, question, line); }) &&
+           j.WaitUntilStill(j.Canvas("cancel disk render"));
+  };
+  ASSERT_TRUE(j.WaitFor([&](const CImage&) { return written() > 0; }, 60000)) << "the render did not begin";
+  j.Key("q", Journey::kCtrl);
+  ASSERT_TRUE(asked()) << "Ctrl+Q did not stop the render";
+  j.Shot("1-asked");
+  const uintmax_t atQuestion = written();
+  CImage up = j.Screen();
+  j.Key("Return");
+  ASSERT_TRUE(j.WaitForChange(up, j.Canvas("cancel disk render"))) << "Resume did not answer";
+  ASSERT_TRUE(j.WaitFor([&](const CImage&) { return written() > atQuestion; }, 60000))
+      << "the render did not go on";
+  j.Key("q", Journey::kCtrl);
+  ASSERT_TRUE(asked()) << "Ctrl+Q did not stop the render again";
+  j.Key("Escape");
+  ASSERT_TRUE(j.WaitFor([&](const CImage&) { return written() == 0; })) << "the render did not stop";
+  ASSERT_TRUE(j.WaitUntilStill());
+  j.Shot("2-stopped");
+  EXPECT_FALSE(fs::exists(home + "/sphere.png")) << "the stopped render left a picture";
   EXPECT_EQ(j.Quit(), 0);
 }

@@ -239,7 +239,10 @@ TEST(Journey, TheFileDialogTellsALinkLoopAndAPartMissingFromADocument) {
   j.Key("o", Journey::kCtrl);
   ASSERT_TRUE(ChooseByTypedPath(j, before, empty));
   EXPECT_TRUE(SeeMessageAndClose(
-      j, "The document \"" + empty + "\" could not be opened: a part it needs is missing (error 6).",
+      j,
+      "The document \"" + empty +
+          "\" could not be opened: the list of its objects, which every scene document holds, is missing "
+          "(error 133).",
       "2-empty"));
   EXPECT_EQ(j.Quit(), 0);
   fs::permissions(folder + "/locked", fs::perms::owner_all);

@@ -491,6 +491,26 @@ TEST(Group, AGroupWhoseChainFindsNoMemberStaysWhereItIs) {
   EXPECT_EQ(s.group->Transform().LocalMatrix().m[3][0], 3.0) << "an empty box has no centre to move to";
 }
 
+// Link ids mean something only within the file that gave them: a second file read into the same
+// table (a merge) with the same ids finds its own members, and the first groups keep theirs.
+TEST(Group, AResolvedReadLeavesItsLinkIdsToTheNextRead) {
+  LinkedScene s;
+  C3dObject* first = s.Loose({0, 0, 0}, {2, 2, 2});
+  LinkedScene::Ids(*s.group, 1, -1, 2);
+  LinkedScene::Ids(*first, 2, -1);
+  ASSERT_EQ(ResolveGroupLinks(s.table), 0);
+  auto* later = static_cast<G*>(s.Add(G::Create()));
+  C3dObject* second = s.Loose({4, 0, 0}, {6, 2, 2});
+  LinkedScene::Ids(*later, 1, -1, 2);
+  LinkedScene::Ids(*second, 2, -1);
+  ASSERT_EQ(ResolveGroupLinks(s.table), 0);
+  ASSERT_EQ(s.group->ChildCount(), 1u);
+  EXPECT_EQ(s.group->Child(0), first);
+  ASSERT_EQ(later->ChildCount(), 1u);
+  EXPECT_EQ(later->Child(0), second);
+  EXPECT_NE(later->GroupNumber(), s.group->GroupNumber());
+}
+
 TEST(Group, MalformedLinkIdsEndWithTwo) {
   const struct {
     const char* what;
