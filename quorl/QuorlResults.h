@@ -55,12 +55,12 @@ enum : int32_t {
   kResultGif = 131,                 // a GIF picture
   kResultWebp = 132,                // a WebP picture
   // Documents that lack a piece no scene can be opened without, each piece named for the user:
-  kResultNoScene = 133,             // a scene document without the list of its objects
-  kResultNoOlderSky = 134,          // a document of the previous version without its sky
-  kResultDiskFull = -34,            // no room left on the disk, or the user's quota is used up
-  kResultIOError = -36,             // the operating system refused a read or write
-  kResultBadName = -37,             // a path that may not be used (empty, or climbing out with "..")
-  kResultEndOfFile = -39,           // a read past the end of a file: stored data cut short
+  kResultNoScene = 133,     // a scene document without the list of its objects
+  kResultNoOlderSky = 134,  // a document of the previous version without its sky
+  kResultDiskFull = -34,    // no room left on the disk, or the user's quota is used up
+  kResultIOError = -36,     // the operating system refused a read or write
+  kResultBadName = -37,     // a path that may not be used (empty, or climbing out with "..")
+  kResultEndOfFile = -39,   // a read past the end of a file: stored data cut short
   kResultFileNotFound = -43,
   kResultFileExists = -48,  // creating a file that exists
   kResultFileBusy = -54,
