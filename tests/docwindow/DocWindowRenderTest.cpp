@@ -65,7 +65,20 @@ class CountedDocProgram : public DocProgram {
   CountingDocPeers docPeers;
 };
 
-class DocRender : public ::testing::Test, public CountedDocProgram {};
+class DocRender : public ::testing::Test, public CountedDocProgram {
+ protected:
+  // The whole picture rendered without a stop: what a stopped and resumed render must end as.
+  std::vector<uint32_t> UninterruptedRender() {
+    std::vector<uint32_t> pixels;
+    RunOnHeartbeat([&](CDocWindow& w) {
+      PressRenderButton(w, "clear & render button");
+      EXPECT_EQ(w.RenderPass(), 0);
+      pixels = Pixels(*w.RenderImage());
+    });
+    EXPECT_EQ(runResult, 0);
+    return pixels;
+  }
+};
 
 TEST_F(DocRender, AnUninterruptedRenderCompletesOnceAndReportsOnce) {
   int32_t result = -1;
@@ -89,13 +102,7 @@ TEST_F(DocRender, AnUninterruptedRenderCompletesOnceAndReportsOnce) {
 }
 
 TEST_F(DocRender, StopKeysStopAProgressiveRenderAndResumeEqualsUninterrupted) {
-  std::vector<uint32_t> reference;
-  RunOnHeartbeat([&](CDocWindow& w) {
-    PressRenderButton(w, "clear & render button");
-    ASSERT_EQ(w.RenderPass(), 0);
-    reference = Pixels(*w.RenderImage());
-  });
-  ASSERT_EQ(runResult, 0);
+  const std::vector<uint32_t> reference = UninterruptedRender();
   ASSERT_FALSE(reference.empty());
   for (int32_t key : {kVkEscape, kVkSpace, kVkReturn}) {
     SCOPED_TRACE(key);
@@ -347,13 +354,7 @@ TEST_F(DocRender, RenderAllForgetsThePatchRegionAndResumeKeepsThePasses) {
 // resumed with the frame kept or put away: kept, the patch ends as the whole render has it and
 // the rest stays the cleared white; put away, the whole picture is rendered, from the start.
 TEST_F(DocRender, AStoppedPatchResumesAsThePatchOrAsTheWholePictureOnceItsFrameWent) {
-  std::vector<uint32_t> reference;
-  RunOnHeartbeat([&](CDocWindow& w) {
-    PressRenderButton(w, "clear & render button");
-    ASSERT_EQ(w.RenderPass(), 0);
-    reference = Pixels(*w.RenderImage());
-  });
-  ASSERT_EQ(runResult, 0);
+  const std::vector<uint32_t> reference = UninterruptedRender();
   ASSERT_EQ(reference.size(), 480u * 360u);
   const QRect patch{0, 0, 240, 360};  // the left half
   for (const bool frameKept : {true, false}) {

@@ -63,6 +63,26 @@ bool PromptUp(Journey& j, const std::string& canvas, const CImage& before) {
   return false;
 }
 
+// The program started, a sphere made and the object library opened over it from the edit
+// palette's button; false with a failure where a step did not come.
+bool LibraryOverANewSphere(Journey& j, const std::string& library) {
+  if (!j.StartAndEndSplash() || !CreateFromPalette(j, "sphere")) {
+    ADD_FAILURE() << "no sphere to open the library over";
+    return false;
+  }
+  const CImage before = j.Screen();
+  j.Click("create palette", "edit plopup");
+  return WaitForDialog(j, library, before);
+}
+
+// The library's Add pressed with the pointer away and the library settled; the screen before
+// it, for telling what the prompt changes.
+bool AddUp(Journey& j, const std::string& library, const std::string& add, CImage& before) {
+  before = SettledWithPointerAway(j, j.Canvas(library));
+  j.Click(library, "add");
+  return WaitForDialog(j, add, before);
+}
+
 // Waits until the prompt shown as `up` is gone; false with a failure when it stayed.
 bool PromptGone(Journey& j, const std::string& canvas, const CImage& up, Closing how) {
   const QRect place = j.Canvas(canvas);
@@ -78,11 +98,8 @@ TEST(Journey, TheAddAndDeletePresetPromptsCloseEveryWayAndOnlyTheirAnswerActs) {
   constexpr const char* kAdd = "add preset";
   constexpr const char* kDelete = "delete preset";
   Journey j("preset_prompts");
-  ASSERT_TRUE(j.StartAndEndSplash());
-  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
-  CImage before = j.Screen();
-  j.Click("create palette", "edit plopup");
-  ASSERT_TRUE(WaitForDialog(j, kLibrary, before));
+  ASSERT_TRUE(LibraryOverANewSphere(j, kLibrary));
+  CImage before;
   const QRect library = j.Canvas(kLibrary);
 
   // "add": a typed name and "ok" or Return put the sphere's material into the shown category, which
@@ -91,9 +108,7 @@ TEST(Journey, TheAddAndDeletePresetPromptsCloseEveryWayAndOnlyTheirAnswerActs) {
   int n = 0;
   for (const Closing how : kDropsThenKeeps) {
     SCOPED_TRACE(std::string(kAdd) + " by " + ClosingName(how));
-    before = SettledWithPointerAway(j, library);
-    j.Click(kLibrary, "add");
-    ASSERT_TRUE(WaitForDialog(j, kAdd, before));
+    ASSERT_TRUE(AddUp(j, kLibrary, kAdd, before));
     TypeInto(j, kAdd, "preset name", names[n++]);
     j.Shot(std::string("add-") + ClosingName(how));
     const CImage up = j.Screen();
@@ -140,20 +155,15 @@ TEST(Journey, TheSavePresetNameComesUpSelectedSoTypingReplacesTheLastName) {
   constexpr const char* kLibrary = "objmatpresets";
   constexpr const char* kAdd = "add preset";
   Journey j("preset_name_again");
-  ASSERT_TRUE(j.StartAndEndSplash());
-  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
-  CImage before = j.Screen();
-  j.Click("create palette", "edit plopup");
-  ASSERT_TRUE(WaitForDialog(j, kLibrary, before));
+  ASSERT_TRUE(LibraryOverANewSphere(j, kLibrary));
+  CImage before;
   const QRect library = j.Canvas(kLibrary);
   const QRect name = j.Element(kAdd, "preset name");
   // Each name typed straight away, without a click into the field, and taken by OK.
   const char* typed[] = {"Echo", "Fox"};
   for (const char* text : typed) {
     SCOPED_TRACE(text);
-    before = SettledWithPointerAway(j, library);
-    j.Click(kLibrary, "add");
-    ASSERT_TRUE(WaitForDialog(j, kAdd, before));
+    ASSERT_TRUE(AddUp(j, kLibrary, kAdd, before));
     j.Shot(std::string("1-up-for-") + text);
     const CImage up = j.Screen();
     j.Type(text);
@@ -183,20 +193,15 @@ TEST(Journey, EverySavePresetTakesTheNameFirstWhereverThePointerRestedAtTheLastC
   constexpr const char* kLibrary = "objmatpresets";
   constexpr const char* kAdd = "add preset";
   Journey j("preset_name_first");
-  ASSERT_TRUE(j.StartAndEndSplash());
-  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
-  CImage before = j.Screen();
-  j.Click("create palette", "edit plopup");
-  ASSERT_TRUE(WaitForDialog(j, kLibrary, before));
+  ASSERT_TRUE(LibraryOverANewSphere(j, kLibrary));
+  CImage before;
   const QRect library = j.Canvas(kLibrary);
   const QRect name = j.Element(kAdd, "preset name");
   const QRect description = j.Element(kAdd, "preset description");
 
   // The first: a name, a click into the description, a few words there, Return with the pointer
   // still over them.
-  before = SettledWithPointerAway(j, library);
-  j.Click(kLibrary, "add");
-  ASSERT_TRUE(WaitForDialog(j, kAdd, before));
+  ASSERT_TRUE(AddUp(j, kLibrary, kAdd, before));
   CImage up = j.Screen();
   j.Type("Nomad");
   ASSERT_TRUE(j.WaitForChange(up, name)) << "the first name went nowhere";
@@ -213,9 +218,7 @@ TEST(Journey, EverySavePresetTakesTheNameFirstWhereverThePointerRestedAtTheLastC
   ASSERT_TRUE(PromptGone(j, kAdd, described, Closing::kEnter));
 
   // The second: the name typed at once, and OK.
-  before = SettledWithPointerAway(j, library);
-  j.Click(kLibrary, "add");
-  ASSERT_TRUE(WaitForDialog(j, kAdd, before));
+  ASSERT_TRUE(AddUp(j, kLibrary, kAdd, before));
   j.Shot("2-up-again");
   up = j.Screen();
   j.Type("Fox");

@@ -149,6 +149,22 @@ class LibraryProgram : public PresetDialogProgram {
     return dynamic_cast<CPresetLibrary*>(appl.Controller().Canvas(kWordPresetLibrary));
   }
 
+  // The library set up and placed, still hidden, as the palettes' buttons find it; null with a
+  // failure where a step fails.
+  CPresetLibrary* PlacedLibrary() {
+    CPresetLibrary* library = Library();
+    if (!library || library->EnsureSetUp() != 0 || library->PlaceAndShow(false) != 0) {
+      ADD_FAILURE() << "the preset library is not there to open";
+      return nullptr;
+    }
+    return library;
+  }
+
+  // The create palette, whose plop-up buttons open the libraries.
+  CHoCanvas* CreatePalette() {
+    return dynamic_cast<CHoCanvas*>(appl.Controller().Canvas(kWordCreatePalette));
+  }
+
   // Writes a category file of the kind into the user's folder, one preset per tag, in order.
   void Seed(int32_t kind, const std::string& file, const std::vector<int32_t>& tags) {
     RecordingPresetPeer peer;

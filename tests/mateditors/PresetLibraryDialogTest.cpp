@@ -60,11 +60,9 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
         [&](CDocWindow& w) {
           program.Seed(kPresetMaterial, kGround, {11, 12, 13});
           program.Seed(kPresetMaterial, kStone, {21, 22});
-          CPresetLibrary* library = program.Library();
-          ASSERT_NE(library, nullptr) << "built with the program's canvases";
-          ASSERT_EQ(library->EnsureSetUp(), 0);
-          ASSERT_EQ(library->PlaceAndShow(false), 0);
-          auto* create = dynamic_cast<CHoCanvas*>(program.appl.Controller().Canvas(kWordCreatePalette));
+          CPresetLibrary* library = program.PlacedLibrary();
+          ASSERT_NE(library, nullptr);
+          CHoCanvas* create = program.CreatePalette();
           ASSERT_NE(create, nullptr);
           w.Selection().Clear();
           C3dObject* a = LibraryProgram::AddCube(w, true);
@@ -338,11 +336,9 @@ TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelectedAndLeavesNot
   RunWithWindow(
       [&](CDocWindow& w) {
         Seed(kPresetObject, "Rocks.tobp", {31, 32});
-        CPresetLibrary* library = Library();
+        CPresetLibrary* library = PlacedLibrary();
         ASSERT_NE(library, nullptr);
-        ASSERT_EQ(library->EnsureSetUp(), 0);
-        ASSERT_EQ(library->PlaceAndShow(false), 0);
-        auto* create = dynamic_cast<CHoCanvas*>(appl.Controller().Canvas(kWordCreatePalette));
+        CHoCanvas* create = CreatePalette();
         ASSERT_NE(create, nullptr);
         w.Selection().Clear();
         LibraryProgram::AddCube(w, true);
@@ -399,11 +395,9 @@ TEST_F(PresetLibraryTest, ThePreviewShowsCopiesAndLeavesTheDocumentsObjectItsMat
   RunWithWindow(
       [&](CDocWindow& w) {
         Seed(kPresetMaterial, kGround, {11, 12});
-        CPresetLibrary* library = Library();
+        CPresetLibrary* library = PlacedLibrary();
         ASSERT_NE(library, nullptr);
-        ASSERT_EQ(library->EnsureSetUp(), 0);
-        ASSERT_EQ(library->PlaceAndShow(false), 0);
-        auto* create = dynamic_cast<CHoCanvas*>(appl.Controller().Canvas(kWordCreatePalette));
+        CHoCanvas* create = CreatePalette();
         ASSERT_NE(create, nullptr);
         w.Selection().Clear();
         C3dObject* selected = LibraryProgram::AddCube(w, true);

@@ -184,37 +184,30 @@ TEST(ShippedGroundLook, ShippedCracksRunEveryWayOnEveryFaceOfAShape) {
   // Sampled in texture space as the ground materials lay it (a tenth of a unit of ground apart).
   const std::set<std::string> cracks = {"Dry Mud", "Wet Mud", "Lava", "Caustics"};
   std::set<std::string> seen;
-  for (const std::string& file : shipped_library_test::ResourceTexts("objmatpresets.dat", 3)) {
-    ShippedCategory category(kPresetTexture, file);
-    if (category.Error()) continue;  // the user's own
-    for (int32_t i = 0; i < category.Category().Count(); ++i) {
-      std::unique_ptr<C3dTexture> texture(C3dTexture::Create());
-      int32_t id = 0;
-      ASSERT_EQ(category.Category().ReadTexturePreset(*texture, i, id), 0) << file << " " << i;
-      if (!cracks.count(texture->Name())) continue;
-      seen.insert(texture->Name());
-      texture->Prepare(false);
-      CTxtContext context;
-      const auto value = [&](double x, double y, double z) {
-        EvaluateTxtData(x, y, z, texture->TextureData(), context);
-        return context.result.value;
-      };
-      constexpr double kStep = 0.015;
-      const struct {
-        const char* name;
-        std::function<double(int32_t, int32_t)> at;
-      } faces[] = {
-          {"level", [&](int32_t i, int32_t j) { return value(kStep * i, 0.37, kStep * j); }},
-          {"facing x", [&](int32_t i, int32_t j) { return value(0.37, kStep * i, kStep * j); }},
-          {"facing z", [&](int32_t i, int32_t j) { return value(kStep * i, kStep * j, 0.37); }},
-      };
-      for (const auto& face : faces) {
-        const SampledSquare square(face.at);
-        ASSERT_FALSE(square.Plain()) << texture->Name() << " " << face.name;
-        int32_t along = 0;
-        EXPECT_LE(square.MostAlike(along), kMostAlike)
-            << texture->Name() << " on a face " << face.name << " stays alike along " << along << " degrees";
-      }
+  for (const auto& texture : shipped_library_test::ShippedTextures()) {
+    if (!cracks.count(texture->Name())) continue;
+    seen.insert(texture->Name());
+    texture->Prepare(false);
+    CTxtContext context;
+    const auto value = [&](double x, double y, double z) {
+      EvaluateTxtData(x, y, z, texture->TextureData(), context);
+      return context.result.value;
+    };
+    constexpr double kStep = 0.015;
+    const struct {
+      const char* name;
+      std::function<double(int32_t, int32_t)> at;
+    } faces[] = {
+        {"level", [&](int32_t i, int32_t j) { return value(kStep * i, 0.37, kStep * j); }},
+        {"facing x", [&](int32_t i, int32_t j) { return value(0.37, kStep * i, kStep * j); }},
+        {"facing z", [&](int32_t i, int32_t j) { return value(kStep * i, kStep * j, 0.37); }},
+    };
+    for (const auto& face : faces) {
+      const SampledSquare square(face.at);
+      ASSERT_FALSE(square.Plain()) << texture->Name() << " " << face.name;
+      int32_t along = 0;
+      EXPECT_LE(square.MostAlike(along), kMostAlike)
+          << texture->Name() << " on a face " << face.name << " stays alike along " << along << " degrees";
     }
   }
   EXPECT_EQ(seen, cracks);

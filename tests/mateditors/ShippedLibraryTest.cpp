@@ -248,36 +248,29 @@ TEST(ShippedLibrary, ShippedTexturesLookTheSameOnBothSidesOfEachAxis) {
   // negative is no rougher or smoother than the side where it is positive. Along an axis over
   // which a texture hardly changes (a flat pattern across its third axis) the few changes there
   // are fall unevenly; only the axes that carry a fair share of the texture's change are weighed.
-  int32_t textures = 0;
-  for (const std::string& file : ResourceTexts("objmatpresets.dat", 3)) {
-    ShippedCategory category(kPresetTexture, file);
-    if (category.Error()) continue;  // the user's own
-    for (int32_t i = 0; i < category.Category().Count(); ++i, ++textures) {
-      std::unique_ptr<C3dTexture> texture(C3dTexture::Create());
-      int32_t id = 0;
-      ASSERT_EQ(category.Category().ReadTexturePreset(*texture, i, id), 0) << file << " " << i;
-      texture->Prepare(true);
-      SideRoughness sides[3][2];
-      for (int axis = 0; axis < 3; ++axis) RoughnessAlong(texture->TextureData(), axis, sides[axis]);
-      for (double SideRoughness::*measure :
-           {&SideRoughness::value, &SideRoughness::colour, &SideRoughness::bump}) {
-        const char* what = measure == &SideRoughness::value    ? "value"
-                           : measure == &SideRoughness::colour ? "colour"
-                                                               : "bump";
-        double most = 0;
-        for (const auto& axis : sides) most = std::max(most, axis[0].*measure + axis[1].*measure);
-        for (int axis = 0; axis < 3; ++axis) {
-          const double negative = sides[axis][0].*measure, positive = sides[axis][1].*measure;
-          if (negative + positive < 0.3 * most || most == 0) continue;
-          EXPECT_LE(std::max(negative, positive), 1.6 * std::min(negative, positive))
-              << texture->Name() << ", axis "
-              << "xyz"[axis] << ", " << what << ": " << negative << " on the negative side, " << positive
-              << " on the positive";
-        }
+  const auto textures = ShippedTextures();
+  for (const auto& texture : textures) {
+    texture->Prepare(true);
+    SideRoughness sides[3][2];
+    for (int axis = 0; axis < 3; ++axis) RoughnessAlong(texture->TextureData(), axis, sides[axis]);
+    for (double SideRoughness::*measure :
+         {&SideRoughness::value, &SideRoughness::colour, &SideRoughness::bump}) {
+      const char* what = measure == &SideRoughness::value    ? "value"
+                         : measure == &SideRoughness::colour ? "colour"
+                                                             : "bump";
+      double most = 0;
+      for (const auto& axis : sides) most = std::max(most, axis[0].*measure + axis[1].*measure);
+      for (int axis = 0; axis < 3; ++axis) {
+        const double negative = sides[axis][0].*measure, positive = sides[axis][1].*measure;
+        if (negative + positive < 0.3 * most || most == 0) continue;
+        EXPECT_LE(std::max(negative, positive), 1.6 * std::min(negative, positive))
+            << texture->Name() << ", axis "
+            << "xyz"[axis] << ", " << what << ": " << negative << " on the negative side, " << positive
+            << " on the positive";
       }
     }
   }
-  EXPECT_GE(textures, 12);
+  EXPECT_GE(textures.size(), 12u);
 }
 
 // How much a prepared texture changes along x and along z over level lines (y fixed), as a world
@@ -318,22 +311,15 @@ TEST(ShippedLibrary, ShippedGroundAndWaterTexturesShowTheirPatternOnLevelGround)
   const std::set<std::string> level = {"Grass",   "Sand", "Snow",    "Moss",     "Gravel", "Dry Mud",
                                        "Wet Mud", "Lava", "Ripples", "Caustics", "Waves"};
   std::set<std::string> seen;
-  for (const std::string& file : ResourceTexts("objmatpresets.dat", 3)) {
-    ShippedCategory category(kPresetTexture, file);
-    if (category.Error()) continue;  // the user's own
-    for (int32_t i = 0; i < category.Category().Count(); ++i) {
-      std::unique_ptr<C3dTexture> texture(C3dTexture::Create());
-      int32_t id = 0;
-      ASSERT_EQ(category.Category().ReadTexturePreset(*texture, i, id), 0) << file << " " << i;
-      if (!level.count(texture->Name())) continue;
-      seen.insert(texture->Name());
-      texture->Prepare(true);
-      double rough[2];
-      LevelRoughness(texture->TextureData(), rough);
-      EXPECT_GT(std::min(rough[0], rough[1]), 0) << texture->Name();
-      EXPECT_LE(std::max(rough[0], rough[1]), 2.0 * std::min(rough[0], rough[1]))
-          << texture->Name() << ": " << rough[0] << " along x, " << rough[1] << " along z";
-    }
+  for (const auto& texture : ShippedTextures()) {
+    if (!level.count(texture->Name())) continue;
+    seen.insert(texture->Name());
+    texture->Prepare(true);
+    double rough[2];
+    LevelRoughness(texture->TextureData(), rough);
+    EXPECT_GT(std::min(rough[0], rough[1]), 0) << texture->Name();
+    EXPECT_LE(std::max(rough[0], rough[1]), 2.0 * std::min(rough[0], rough[1]))
+        << texture->Name() << ": " << rough[0] << " along x, " << rough[1] << " along z";
   }
   EXPECT_EQ(seen, level);
 }

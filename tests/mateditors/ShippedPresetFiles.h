@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,24 @@ class ShippedCategory {
   CPresetCategory category_;
   int32_t error_ = 0;
 };
+
+// Every shipped texture preset, read as the texture library reads it, in the order of the
+// dialog's category list; the user's own category is passed over. A preset that cannot be read
+// fails the test.
+inline std::vector<std::unique_ptr<C3dTexture>> ShippedTextures() {
+  std::vector<std::unique_ptr<C3dTexture>> textures;
+  for (const std::string& file : ResourceTexts("objmatpresets.dat", 3)) {
+    ShippedCategory category(kPresetTexture, file);
+    if (category.Error()) continue;  // the user's own: the listing test names any other
+    for (int32_t i = 0; i < category.Category().Count(); ++i) {
+      std::unique_ptr<C3dTexture> texture(C3dTexture::Create());
+      int32_t id = 0;
+      EXPECT_EQ(category.Category().ReadTexturePreset(*texture, i, id), 0) << file << " " << i;
+      textures.push_back(std::move(texture));
+    }
+  }
+  return textures;
+}
 
 inline std::string ScreenshotFolder() {
   const std::filesystem::path folder =

@@ -89,26 +89,34 @@ void SeeHills(SideLitScene& s) {
   };
 }
 
-void BuildHillTerrain(SideLitScene& s) {
+// A plain grey terrain of `side` x `side` samples, `cell` apart, a sample's height its value times
+// top / 65535, its grid centred on x = 0, z = `z`.
+C3dHeightField* AddTerrain(TracerScene& s, const std::vector<uint16_t>& samples, int32_t side, double cell,
+                           double top, double z) {
   auto* terrain = static_cast<C3dHeightField*>(s.Add(C3dHeightField::CreatePlain(), Matte(0.8f, 0.8f, 0.8f)));
-  std::vector<uint16_t> samples(size_t(kHillSide) * kHillSide);
-  for (int32_t z = 0; z < kHillSide; ++z)
-    for (int32_t x = 0; x < kHillSide; ++x) samples[size_t(z) * kHillSide + size_t(x)] = HillSample(x, z);
   EXPECT_EQ(terrain->HeightMap().SetBytes(samples.data(), uint32_t(samples.size() * 2)), 0);
-  terrain->HeightMap().SetGridSize(kHillSide);
+  terrain->HeightMap().SetGridSize(side);
   EXPECT_EQ(terrain->HeightMapChanged(0), 0);
-  ASSERT_TRUE(terrain->SmoothNormals()) << "a new terrain shades with smoothed normals";
   C3dMatrix identity;
   identity.SetIdentity();
   terrain->Transform().SetOriginMatrix(identity);
   C3dMatrix m;
   m.SetIdentity();
-  const double k = kHillTop / 65535.0;
-  m.Scale(kHillCell, k, kHillCell);
-  m.Translate(0.0, 32767.5 * k, 4.0);  // a sample's height is its value times k
+  const double k = top / 65535.0;
+  m.Scale(cell, k, cell);
+  m.Translate(0.0, 32767.5 * k, z);
   terrain->Transform().SetLocalMatrix(m);
   terrain->Transform().UpdateParams();
   terrain->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
+  return terrain;
+}
+
+void BuildHillTerrain(SideLitScene& s) {
+  std::vector<uint16_t> samples(size_t(kHillSide) * kHillSide);
+  for (int32_t z = 0; z < kHillSide; ++z)
+    for (int32_t x = 0; x < kHillSide; ++x) samples[size_t(z) * kHillSide + size_t(x)] = HillSample(x, z);
+  C3dHeightField* terrain = AddTerrain(s, samples, kHillSide, kHillCell, kHillTop, 4.0);
+  ASSERT_TRUE(terrain->SmoothNormals()) << "a new terrain shades with smoothed normals";
   s.smooth = terrain;
   SeeHills(s);
 }
@@ -253,24 +261,9 @@ C3dVector SpikePoint(double x, double z) {
 struct SpikeScene : WithTracerAppl, TracerScene {};
 
 C3dObject* AddSpikeTerrain(SpikeScene& s) {
-  auto* terrain = static_cast<C3dHeightField*>(s.Add(C3dHeightField::CreatePlain(), Matte(0.8f, 0.8f, 0.8f)));
   std::vector<uint16_t> samples(size_t(kSpikeSide) * kSpikeSide, 0);
   samples[size_t(kSpikeAt) * kSpikeSide + kSpikeAt] = 65535;
-  EXPECT_EQ(terrain->HeightMap().SetBytes(samples.data(), uint32_t(samples.size() * 2)), 0);
-  terrain->HeightMap().SetGridSize(kSpikeSide);
-  EXPECT_EQ(terrain->HeightMapChanged(0), 0);
-  C3dMatrix identity;
-  identity.SetIdentity();
-  terrain->Transform().SetOriginMatrix(identity);
-  C3dMatrix m;
-  m.SetIdentity();
-  const double k = kSpikeHeight / 65535.0;
-  m.Scale(kSpikeCell, k, kSpikeCell);
-  m.Translate(0.0, 32767.5 * k, 0.0);
-  terrain->Transform().SetLocalMatrix(m);
-  terrain->Transform().UpdateParams();
-  terrain->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
-  return terrain;
+  return AddTerrain(s, samples, kSpikeSide, kSpikeCell, kSpikeHeight, 0.0);
 }
 
 C3dObject* AddSpikeMesh(SpikeScene& s) {
