@@ -11,6 +11,7 @@
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dConeLight.h"
 #include "objects/C3dCube.h"
+#include "quorl/CEditControl.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
 #include "materials/C3dBaseMaterial.h"
@@ -298,17 +299,26 @@ TEST_F(PictTexturesTest, RenamingRefusesAnEmptyOrBlankNameAndKeepsThePromptUp) {
     auto* infoText = dynamic_cast<CTxElement*>(info);
     ASSERT_NE(infoText, nullptr);
     EXPECT_NE(infoText->ShownText().find("31 characters"), std::string::npos) << infoText->ShownText();
-    // A name of nothing but spaces is no name either: it would show as an empty well.
+    // A name of nothing but spaces is no name either: it would show as an empty well. Refused,
+    // the field shows the picture's name again, all selected, so the next name typed replaces it
+    // rather than follow the refused blanks.
+    const std::string old = editor->GetCurrentPicture()->Name();
     for (const char* none : {"", "   "}) {
       prompt->Field()->SetText(none);
+      prompt->Field()->SetSelection(CEditField::kSelectAll, CEditField::kSelectAll);
       const int32_t beeps = Beeps();
       Use("save ok", "save new texture");
       EXPECT_EQ(Beeps(), beeps + 1) << '"' << none << '"';
       EXPECT_TRUE(prompt->Visible()) << '"' << none << '"';
       EXPECT_NE(infoText->ShownText().find("needs a name"), std::string::npos) << infoText->ShownText();
-      EXPECT_STRNE(editor->GetCurrentPicture()->Name(), none);
+      EXPECT_EQ(editor->GetCurrentPicture()->Name(), old);
+      EXPECT_EQ(prompt->Field()->GetText(), old) << '"' << none << '"';
+      int32_t from = -1, to = -1;
+      prompt->Field()->Window()->GetSel(from, to);
+      EXPECT_EQ(from, 0) << '"' << none << '"';
+      EXPECT_EQ(to, int32_t(old.size())) << '"' << none << '"';
     }
-    prompt->Field()->SetText("Gravel");
+    prompt->Field()->Window()->ReplaceSel("Gravel");
     Use("save ok", "save new texture");
     EXPECT_FALSE(prompt->Visible());
     EXPECT_STREQ(editor->GetCurrentPicture()->Name(), "Gravel");
