@@ -263,6 +263,14 @@ int32_t CPictTexturesEditor::ApplyToSelection() {
   return 0;
 }
 
+bool CPictTexturesEditor::SelectionHoldsObject() const {
+  auto* window = CEditedDocument::Of(controller_);
+  if (!window) return false;
+  C3dObject* object = nullptr;
+  uint32_t cursor = 0;
+  return window->Model().Objects().NextSelected(object, cursor) == 0;
+}
+
 int32_t CPictTexturesEditor::ApplyPictureToObject(C3dObject* object, CMaterialUndo* undo) {
   if (!object) return 0;
   if (object->IsGroup()) {

@@ -458,8 +458,9 @@ TEST_F(PictTexturesTest, OkWithoutSelectionGivesOnlyNewObjectsThePictureAndCance
 
 TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
   bool done = false;
-  RunWithWindow([&](CDocWindow&) {
+  RunWithWindow([&](CDocWindow& w) {
     AddPictures(12);
+    AddSelectedCube(w);
     C3dCImageList::Shared()->At(3)->SetName("Granite");
     // Names are kept in the Mac set (as a rename stores them) and shown in the Windows set.
     C3dCImageList::Shared()->At(4)->SetName(WindowsToMac("Fels \xFCnd W\xE4ld").c_str());
@@ -496,27 +497,33 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
 }
 
 // OK's help line says what OK does for whoever opened the dialog: a tray's Pict or Deep takes the
-// picture into that tray only, which is not what OK does when opened from the Objects menu.
+// picture into that tray only, which is not what OK does when opened from the Objects menu. From
+// the Objects menu with nothing selected, OK dresses the objects made next only.
 TEST_F(PictTexturesTest, OkHelpLineSaysWhatOkDoesForWhoeverOpenedIt) {
   struct Case {
     const char* requester;  // null: the Objects menu
+    bool selected;          // a cube selected when the dialog opens
     const char* expected;
   };
   const Case cases[] = {
-      {"mat comp",
+      {"mat comp", false,
        "Put the current picture in the material editor's tray (the objects get it with that "
        "editor's OK)"},
-      {"doc window", "Make a picture object of the current picture's shape; new objects get the picture too"},
-      {"edit light", "Use the current picture as the light's gel"},
-      {"terrain editor", "Make the terrain's heights from the current picture's greys"},
-      {nullptr,
+      {"doc window", false,
+       "Make a picture object of the current picture's shape; new objects get the picture too"},
+      {"edit light", false, "Use the current picture as the light's gel"},
+      {"terrain editor", false, "Make the terrain's heights from the current picture's greys"},
+      {nullptr, true,
        "Replace the selection's and new objects' material with a plain one carrying the picture "
        "(Ctrl+Z restores the selection only)"},
+      {nullptr, false, "Nothing is selected: give new objects a plain material carrying the picture"},
   };
   bool done = false;
-  RunWithWindow([&](CDocWindow&) {
+  RunWithWindow([&](CDocWindow& w) {
     AddPictures(2);
     for (const Case& c : cases) {
+      w.Selection().Clear();
+      if (c.selected) AddSelectedCube(w);
       CPictTexturesEditor* editor = nullptr;
       if (c.requester) {
         ASSERT_EQ(peers.ShowPicturesFor(c.requester, nullptr), 0) << c.requester;
