@@ -345,12 +345,17 @@ int32_t CDocWindow::ReadFileInto(const CFileSp& file, bool merge, int32_t mode, 
 
 int32_t CDocWindow::ReadDocument(CResourceEnv& file, bool merge, CElementTable& table, int32_t mode) {
   if (file.FileType() != SceneDocument::kFileType) return kResultNotResourceFile;
-  // The file's own sky and sun come with the objects in both merge modes; the window keeps one.
-  if (int32_t err = LoadScene(table, file, mode == 0 ? kLoadOpen : kLoadMerge)) {
-    // Without the list of its objects the file holds no scene: the reason names that.
-    if (err == kResultNotFound && file.ResTypeIds(C3dRootObjList().ClassName()).empty())
-      return kResultNoScene;
-    return err;
+  // One read of the file's pictures for the whole scene: objects that share a picture find the
+  // one already loaded rather than each loading a copy of its own.
+  {
+    C3dCImageList::FileRead pictures(C3dCImageList::Shared(), &file);
+    // The file's own sky and sun come with the objects in both merge modes; the window keeps one.
+    if (int32_t err = LoadScene(table, file, mode == 0 ? kLoadOpen : kLoadMerge)) {
+      // Without the list of its objects the file holds no scene: the reason names that.
+      if (err == kResultNotFound && file.ResTypeIds(C3dRootObjList().ClassName()).empty())
+        return kResultNoScene;
+      return err;
+    }
   }
   if (merge) return 0;
   // A settings entry that cannot be read is not reported; its dots then know no view of their own.

@@ -176,14 +176,16 @@ void CObjAttrsEditor::StoreTypedValue(const char* name, bool textNotEmpty, bool 
   const double bound =
       vector == &r.rotation ? ObjAttrsControls::kRotationBound : ObjAttrsControls::kLengthBound;
   const int32_t index = fieldsA_.IndexOf(Named(name));
-  // Text that reads as no number ("nan" pasted, a sign alone) changes nothing, nor does a size of
-  // nothing, which makes no object: once left, the field shows what it held before.
+  // Text that reads as no number ("nan" pasted, a sign alone) changes nothing, nor does an emptied
+  // field or a size of nothing, which makes no object: once left, the field shows what it held
+  // before, with a beep unless it was and stays blank (the selection's values differ there).
   const bool noSize = vector == &r.size && std::fabs(typed * ObjAttrsRecord::kSceneUnitsPerInterfaceUnit) <
                                                ObjAttrsRecord::kUnchangedBelow;
-  if (std::isnan(typed) || noSize) {
+  if (!textNotEmpty || std::isnan(typed) || noSize) {
     if (left) {
-      ShowValueIn(fieldsA_.Field(index), vector->value[i], vector->uniform[i] == 1);
-      QuorlBeep_();
+      const bool held = vector->uniform[i] == 1;
+      ShowValueIn(fieldsA_.Field(index), vector->value[i], held);
+      if (held || textNotEmpty) QuorlBeep_();
     }
     return;
   }
@@ -200,7 +202,7 @@ void CObjAttrsEditor::StoreTypedValue(const char* name, bool textNotEmpty, bool 
     ShowValueIn(fieldsA_.Field(partnerIndex), partner->value[i], true);
   }
   vector->value[i] = v;
-  vector->uniform[i] = textNotEmpty ? 1 : 0;
+  vector->uniform[i] = 1;  // typed: it applies to every selected object
 }
 
 CElement* CObjAttrsEditor::QuickEditTarget(QPoint local) const {

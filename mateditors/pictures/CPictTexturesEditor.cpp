@@ -422,9 +422,14 @@ void CPictTexturesEditor::UpdateHoverStatus(CElement* hover) {
     const CIxText help(env, hover->Name().c_str());
     if (help.IsValid() && help.Count() > 0) {
       int32_t text = 0;
-      if (hover->Name() == "ok")
+      if (hover->Name() == "ok") {
         for (int32_t i = 0; i < int32_t(std::size(kOkHelpRequesters)); ++i)
           if (requester_ == kOkHelpRequesters[i] && i + 1 < help.Count()) text = i + 1;
+        // Without a requester OK dresses the selection; with none it reaches new objects only.
+        constexpr int32_t kNothingSelected = int32_t(std::size(kOkHelpRequesters)) + 1;
+        if (requester_.empty() && !SelectionHoldsObject() && kNothingSelected < help.Count())
+          text = kNothingSelected;
+      }
       SetStatusText(help.Text(text));
       return;
     }

@@ -74,6 +74,8 @@ class CPictTexturesEditor : public CPaletteCanvas {
   int32_t ConfirmAndDo(const char* operation, bool actWithoutPicture);
   bool ReturnToRequester();
   int32_t ApplyToSelection();
+  // Whether OK without a requester reaches a selected object (it then dresses new objects only).
+  bool SelectionHoldsObject() const;
   int32_t ApplyPictureToObject(C3dObject* object, CMaterialUndo* undo);
   int32_t ApplyPictureToMaterial(C3dBaseMaterial* material);
   void SetPictureButtonsHidden(bool hidden);

@@ -190,10 +190,15 @@ int32_t CPictTexturesEditor::Rename() {
   CSaveNewTextureDialog* prompt = peers_.SaveNewTexturePrompt();
   if (!prompt || !prompt->Field()) return 0;
   const std::string typed = prompt->Field()->GetText();
-  // Spaces alone name nothing: the well would show no name at all.
+  // Spaces alone name nothing: the well would show no name at all. The field shows the name
+  // again, all selected, so the next name typed replaces it instead of following the blanks.
   if (typed.find_first_not_of(" \t") == std::string::npos) {
     QuorlBeep_();
     prompt->SetInfoText(CSaveNewTextureDialog::kInfoNameNeeded);
+    if (const C3dCImage* picture = GetCurrentPicture()) {
+      prompt->Field()->SetText(MacToWindows(picture->Name()).c_str());
+      prompt->Field()->Redraw(true);
+    }
     return 0;
   }
   prompt->EndModal();
@@ -256,6 +261,14 @@ int32_t CPictTexturesEditor::ApplyToSelection() {
   if (ApplyPictureToMaterial(window->CurrentMaterial()) == 0)
     window->ObjInfoChanged(CEditedDocument::kChangeWholeDocument);
   return 0;
+}
+
+bool CPictTexturesEditor::SelectionHoldsObject() const {
+  auto* window = CEditedDocument::Of(controller_);
+  if (!window) return false;
+  C3dObject* object = nullptr;
+  uint32_t cursor = 0;
+  return window->Model().Objects().NextSelected(object, cursor) == 0;
 }
 
 int32_t CPictTexturesEditor::ApplyPictureToObject(C3dObject* object, CMaterialUndo* undo) {

@@ -471,9 +471,9 @@ TEST_F(ObjAttrsEditorTest, LockAndOffsetAppliedTogetherBothTakeEffect) {
 }
 
 // What the fields cannot take is not taken: a sign or a point typed alone is no number (it used
-// to read as 0 and sink the ball into the ground), and a size of 0 makes no object. Left by Tab
-// the field shows its value again with a beep; with "ok" straight away the object keeps its place
-// and size.
+// to read as 0 and sink the ball into the ground), a size of 0 makes no object, and an emptied
+// field holds nothing. Left by Tab the field shows its value again with a beep; with "ok"
+// straight away the object keeps its place and size.
 TEST_F(ObjAttrsEditorTest, ASignAloneOrASizeOfNothingIsNotTaken) {
   constexpr int32_t kOffsetY = 5, kSizeX = 10;
   struct Case {
@@ -486,7 +486,10 @@ TEST_F(ObjAttrsEditorTest, ASignAloneOrASizeOfNothingIsNotTaken) {
                         {"a minus sign, left", kOffsetY, "-", true},
                         {"a point, left", kOffsetY, ".", true},
                         {"a size of 0, left", kSizeX, "0", true},
-                        {"a size of 0, then ok", kSizeX, "0", false}};
+                        {"a size of 0, then ok", kSizeX, "0", false},
+                        {"an emptied offset, left", kOffsetY, "\b", true},
+                        {"an emptied offset, then ok", kOffsetY, "\b", false},
+                        {"an emptied size, left", kSizeX, "\b", true}};
   for (const Case& c : cases) {
     EditorProgram program;
     std::string before, shown;
@@ -510,7 +513,11 @@ TEST_F(ObjAttrsEditorTest, ASignAloneOrASizeOfNothingIsNotTaken) {
             beeps = program.headless->Beeps();
           });
           for (const char* k = c.typed; *k; ++k)
-            s.WaitMs(5).Key(*k == '.' ? 0xBE : *k == '-' ? 0xBD : int32_t(*k), uint32_t(*k));
+            s.WaitMs(5).Key(*k == '.'    ? 0xBE
+                            : *k == '-'  ? 0xBD
+                            : *k == '\b' ? kVkBack
+                                         : int32_t(*k),
+                            uint32_t(*k));
           s.WaitMs(20);
           if (c.leave) s.Key(kVkTab, '\t').WaitMs(20);
           s.Then([&, editor](CConsole&) {

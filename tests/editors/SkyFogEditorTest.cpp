@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SkyFogEditorFixture.h"
@@ -671,4 +672,68 @@ TEST(SkyFogEditorWords, TheSunCheckIsNamedAsThePalettesMenuItemAndFitsItsBox) {
   CFoStyle style;
   ASSERT_EQ(style.SetupFromRes(editor, caption->style), 0);
   EXPECT_LE(style.Bounds(caption->text).Width(), caption->rect.Width()) << caption->text;
+}
+
+// A click on a check's caption does what a click on its box does (as the Attributes dialog's
+// captions do): on every tab, every check with a caption, pressed in turn from the same sky, ends
+// the same way by its caption as by its box (a check that another one switched off stays off
+// either way).
+TEST(SkyFogEditor, AClickOnACheckCaptionDoesWhatAClickOnItsBoxDoes) {
+  CCanvasResources resources;
+  ASSERT_EQ(resources.Load(std::string(TARNVALE_DATA_DIR) + "/editskyfog.dat"), 0);
+  const CCanvasRes* canvas = resources.Canvas(CSkyFogEditor::kCanvasName);
+  ASSERT_NE(canvas, nullptr);
+  struct Caption {
+    int32_t tab;
+    std::string check;
+  };
+  std::vector<Caption> captions;
+  const std::string suffix = " caption";
+  for (const CElementRes& e : canvas->elements) {
+    if (e.name.find(" check") == std::string::npos || e.name.size() <= suffix.size() ||
+        e.name.compare(e.name.size() - suffix.size(), suffix.size(), suffix) != 0 || e.parent < 0)
+      continue;
+    const std::string& container = canvas->elements[size_t(e.parent)].name;
+    for (int32_t tab = 1; tab <= 3; ++tab)
+      if (container == "tab " + std::to_string(tab) + " container")
+        captions.push_back({tab, e.name.substr(0, e.name.size() - suffix.size())});
+  }
+  ASSERT_GE(captions.size(), 20u) << "the editor's check captions were found";
+  // Each check's state before and after a click on `part` of it, every check in turn.
+  const auto clickEach = [&](const std::string& part) {
+    SkyFogEditorProgram program;
+    std::vector<std::pair<bool, bool>> states(captions.size());
+    bool ran = false;
+    program.RunEditors(
+        [&](CDocWindow&) {
+          program.MakeBusySky();
+          program.OpenFromPalette();
+          ASSERT_TRUE(program.Editor() && program.Editor()->Visible());
+          CScriptDriver s = program.Script();
+          for (size_t i = 0; i < captions.size(); ++i) {
+            const Caption& c = captions[i];
+            s.Then([&program, &states, c, i](CConsole&) {
+              program.Editor()->SelectTab(c.tab);
+              states[i].first = program.Editor()->CheckOn(c.check.c_str());
+            });
+            const QPoint at = program.CentreOf((c.check + part).c_str());
+            s.MoveTo(at).WaitMs(20).PressAt(at).Release().WaitMs(40).Then(
+                [&program, &states, c, i](CConsole&) {
+                  states[i].second = program.Editor()->CheckOn(c.check.c_str());
+                });
+          }
+          s.Then([&](CConsole&) { ran = true; });
+        },
+        400 + 100 * uint32_t(captions.size()));
+    EXPECT_TRUE(ran) << part;
+    return states;
+  };
+  const auto byBox = clickEach(" box");
+  const auto byCaption = clickEach(" caption");
+  int32_t toggled = 0;
+  for (size_t i = 0; i < captions.size(); ++i) {
+    toggled += byBox[i].first != byBox[i].second;
+    EXPECT_EQ(byCaption[i], byBox[i]) << "\"" << captions[i].check << "\" (before, after the click)";
+  }
+  EXPECT_GE(toggled, 15) << "clicks on the boxes toggled too few checks to compare with";
 }

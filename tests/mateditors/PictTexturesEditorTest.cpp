@@ -11,6 +11,7 @@
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dConeLight.h"
 #include "objects/C3dCube.h"
+#include "quorl/CEditControl.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
 #include "materials/C3dBaseMaterial.h"
@@ -298,17 +299,26 @@ TEST_F(PictTexturesTest, RenamingRefusesAnEmptyOrBlankNameAndKeepsThePromptUp) {
     auto* infoText = dynamic_cast<CTxElement*>(info);
     ASSERT_NE(infoText, nullptr);
     EXPECT_NE(infoText->ShownText().find("31 characters"), std::string::npos) << infoText->ShownText();
-    // A name of nothing but spaces is no name either: it would show as an empty well.
+    // A name of nothing but spaces is no name either: it would show as an empty well. Refused,
+    // the field shows the picture's name again, all selected, so the next name typed replaces it
+    // rather than follow the refused blanks.
+    const std::string old = editor->GetCurrentPicture()->Name();
     for (const char* none : {"", "   "}) {
       prompt->Field()->SetText(none);
+      prompt->Field()->SetSelection(CEditField::kSelectAll, CEditField::kSelectAll);
       const int32_t beeps = Beeps();
       Use("save ok", "save new texture");
       EXPECT_EQ(Beeps(), beeps + 1) << '"' << none << '"';
       EXPECT_TRUE(prompt->Visible()) << '"' << none << '"';
       EXPECT_NE(infoText->ShownText().find("needs a name"), std::string::npos) << infoText->ShownText();
-      EXPECT_STRNE(editor->GetCurrentPicture()->Name(), none);
+      EXPECT_EQ(editor->GetCurrentPicture()->Name(), old);
+      EXPECT_EQ(prompt->Field()->GetText(), old) << '"' << none << '"';
+      int32_t from = -1, to = -1;
+      prompt->Field()->Window()->GetSel(from, to);
+      EXPECT_EQ(from, 0) << '"' << none << '"';
+      EXPECT_EQ(to, int32_t(old.size())) << '"' << none << '"';
     }
-    prompt->Field()->SetText("Gravel");
+    prompt->Field()->Window()->ReplaceSel("Gravel");
     Use("save ok", "save new texture");
     EXPECT_FALSE(prompt->Visible());
     EXPECT_STREQ(editor->GetCurrentPicture()->Name(), "Gravel");
@@ -448,8 +458,9 @@ TEST_F(PictTexturesTest, OkWithoutSelectionGivesOnlyNewObjectsThePictureAndCance
 
 TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
   bool done = false;
-  RunWithWindow([&](CDocWindow&) {
+  RunWithWindow([&](CDocWindow& w) {
     AddPictures(12);
+    AddSelectedCube(w);
     C3dCImageList::Shared()->At(3)->SetName("Granite");
     // Names are kept in the Mac set (as a rename stores them) and shown in the Windows set.
     C3dCImageList::Shared()->At(4)->SetName(WindowsToMac("Fels \xFCnd W\xE4ld").c_str());
@@ -486,27 +497,33 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
 }
 
 // OK's help line says what OK does for whoever opened the dialog: a tray's Pict or Deep takes the
-// picture into that tray only, which is not what OK does when opened from the Objects menu.
+// picture into that tray only, which is not what OK does when opened from the Objects menu. From
+// the Objects menu with nothing selected, OK dresses the objects made next only.
 TEST_F(PictTexturesTest, OkHelpLineSaysWhatOkDoesForWhoeverOpenedIt) {
   struct Case {
     const char* requester;  // null: the Objects menu
+    bool selected;          // a cube selected when the dialog opens
     const char* expected;
   };
   const Case cases[] = {
-      {"mat comp",
+      {"mat comp", false,
        "Put the current picture in the material editor's tray (the objects get it with that "
        "editor's OK)"},
-      {"doc window", "Make a picture object of the current picture's shape; new objects get the picture too"},
-      {"edit light", "Use the current picture as the light's gel"},
-      {"terrain editor", "Make the terrain's heights from the current picture's greys"},
-      {nullptr,
+      {"doc window", false,
+       "Make a picture object of the current picture's shape; new objects get the picture too"},
+      {"edit light", false, "Use the current picture as the light's gel"},
+      {"terrain editor", false, "Make the terrain's heights from the current picture's greys"},
+      {nullptr, true,
        "Replace the selection's and new objects' material with a plain one carrying the picture "
        "(Ctrl+Z restores the selection only)"},
+      {nullptr, false, "Nothing is selected: give new objects a plain material carrying the picture"},
   };
   bool done = false;
-  RunWithWindow([&](CDocWindow&) {
+  RunWithWindow([&](CDocWindow& w) {
     AddPictures(2);
     for (const Case& c : cases) {
+      w.Selection().Clear();
+      if (c.selected) AddSelectedCube(w);
       CPictTexturesEditor* editor = nullptr;
       if (c.requester) {
         ASSERT_EQ(peers.ShowPicturesFor(c.requester, nullptr), 0) << c.requester;

@@ -2,6 +2,7 @@
 // 'aset', keys typed into its fields on the virtual clock, OK and Cancel applied to the clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "palettes/CTimeTransport.h"
+#include "quorl/CCanvasResources.h"
 #include "quorl/CEditControl.h"
 #include "quorl/CScriptDriver.h"
 #include "scene/animation/CTimeContext.h"
@@ -711,3 +713,24 @@ TEST_F(TimeEditorTest, ThePointerOverTheFocusedFieldMakesItTheActiveOne) {
 }
 
 }  // namespace
+
+// The dialog's title names it as the menu item that opens it does (the item's caption less its
+// ellipsis), so that a user who chose the item sees the dialog asked for.
+TEST(TimeEditorWords, TheTitleNamesTheDialogAsItsMenuItemDoes) {
+  CCanvasResources menus, dialog;
+  ASSERT_EQ(menus.Load(std::string(TARNVALE_DATA_DIR) + "/menus.dat"), 0);
+  ASSERT_EQ(dialog.Load(std::string(TARNVALE_DATA_DIR) + "/edittime.dat"), 0);
+  std::string caption;
+  for (const auto& [number, menu] : menus.Menus())
+    for (const CMenuItemRes& item : menu.items)
+      if (item.command == MakeFourCC("aset")) caption = item.caption;
+  ASSERT_FALSE(caption.empty()) << "no menu item opens the dialog";
+  const CCanvasRes* canvas = dialog.Canvas(CTimeEditor::kCanvasName);
+  ASSERT_NE(canvas, nullptr);
+  std::string title;
+  for (const CElementRes& e : canvas->elements)
+    if (e.name == "edit time title") title = e.text;
+  ASSERT_FALSE(title.empty()) << "the dialog has no title";
+  EXPECT_EQ(caption.rfind(title, 0), 0u) << "menu \"" << caption << "\", title \"" << title << "\"";
+  EXPECT_LE(caption.size() - std::min(caption.size(), title.size()), 3u) << "menu \"" << caption << "\"";
+}
