@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
-#include "journeys/JourneySteps.h"
+#include "journeys/DialogSteps.h"
 #include "quorl/CConsoleMenuBar.h"
 #include "quorl/CFileDialog.h"
 #include "quorl/CMenuWindow.h"
@@ -188,5 +190,105 @@ TEST(Journey, CreateRenderAndClearStillAnswerAfterFilesFailToOpen) {
     j.Click(Journey::Centre(ok));
     ASSERT_TRUE(j.WaitForChange(report, ok)) << "the report stayed";
   }
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+namespace {
+
+// Brings up the Open (Ctrl+O) or Merge (File menu) dialog; false, with a failure, when the program
+// asked to save the scene first.
+bool FileDialogWithoutPrompt(Journey& j, bool merge, const QRect& dialog) {
+  if (merge)
+    j.MenuCommand("File", "Merge");
+  else
+    j.Key("o", Journey::kCtrl);
+  const QRect prompt = j.Canvas("save changes");
+  auto up = [&](const CImage& s) { return FaceShown(s, DialogStrip(dialog)); };
+  if (!j.WaitFor([&](const CImage& s) { return up(s) || FaceShown(s, prompt); }) ||
+      !j.WaitUntilStill(dialog)) {
+    ADD_FAILURE() << "neither a file dialog nor the save prompt";
+    return false;
+  }
+  if (!up(j.Screen())) {
+    j.Shot("asked-to-save");
+    ADD_FAILURE() << "asked to save a scene the user did not change";
+    return false;
+  }
+  return true;
+}
+
+std::string SceneFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(Journey, AFileRefusedByOpenOrMergeLeavesTheOpenedSceneAsItWasAndSaved) {
+  Journey j("refused_keeps_scene");
+  ASSERT_TRUE(StartWith(j, "sphere"));
+  const std::string home = j.Folder() + "/home";
+  ASSERT_TRUE(SaveAs(j, home, "scene"));
+  const std::string saved = SceneFileBytes(home + "/scene.tn3");
+  ASSERT_GT(saved.size(), 64u);
+  {
+    std::ofstream garbage(home + "/garbage.tn3", std::ios::binary);
+    for (int i = 0; i < 4096; ++i) garbage.put(char((i * 37 + 11) & 0xFF));
+  }
+  std::ofstream(home + "/cut.tn3", std::ios::binary) << saved.substr(0, saved.size() / 2);
+  std::filesystem::copy_file(std::string(TARNVALE_FIXTURE_DIR) + "/pictures/jpeg-rgb8.tif",
+                             home + "/picture.tn3");
+
+  // The saved scene opened as a user opens it.
+  const QRect view = j.ViewArea();
+  const QRect dialog = Centred(j, CFileDialog::kWidth, CFileDialog::kHeight);
+  const QRect box = ErrorBox(j);
+  ASSERT_TRUE(FileDialogWithoutPrompt(j, false, dialog));
+  ChooseTyped(j, dialog, home, "scene.tn3");
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return !FaceShown(s, DialogStrip(dialog)); }));
+  const CImage opened = SettledView(j);
+  j.Shot("1-opened");
+  // The opened scene as it saves, to compare with the scene saved after the refusals.
+  ASSERT_TRUE(SaveTyped(j, home + "/before", home + "/before.tn3", true));
+  const std::string before = SceneFileBytes(home + "/before.tn3");
+
+  // Each refused file: the next Open or Merge asks nothing, and the view shows the scene as it was.
+  const char* const files[] = {"garbage.tn3", "cut.tn3", "picture.tn3"};
+  int32_t step = 1;
+  for (const bool merge : {false, true})
+    for (const char* file : files) {
+      SCOPED_TRACE(std::string(merge ? "merge " : "open ") + file);
+      ASSERT_TRUE(FileDialogWithoutPrompt(j, merge, dialog));
+      ChooseTyped(j, dialog, home, file);
+      ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
+        return BoxShown(s, box) && !FaceShown(s, DialogStrip(dialog));
+      })) << "not refused";
+      ASSERT_TRUE(j.WaitUntilStill(box));
+      j.Shot(std::to_string(++step) + "-refused");
+      j.Key("Return");
+      ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return !BoxShown(s, box); })) << "the box stayed";
+      const CImage now = SettledView(j);
+      if (!SamePicture(CutOf(now, view), CutOf(opened, view))) {
+        j.Keep(std::to_string(step) + "-view", now, view);
+        ADD_FAILURE() << "the view changed";
+      }
+    }
+
+  // New asks nothing either: Document Setup comes up at once, and Esc keeps the scene.
+  const QRect prompt = j.Canvas("save changes");
+  SettledView(j);
+  j.Key("n", Journey::kCtrl);
+  ASSERT_TRUE(
+      j.WaitFor([&](const CImage& s) { return DialogShown(j, s, "doc setup") || FaceShown(s, prompt); }));
+  ASSERT_TRUE(j.WaitUntilStill());
+  j.Shot(std::to_string(++step) + "-new");
+  ASSERT_TRUE(DialogShown(j, j.Screen(), "doc setup")) << "asked to save a scene the user did not change";
+  const CImage setup = j.Screen();
+  j.Key("Escape");
+  ASSERT_TRUE(WaitForDialogGone(j, "doc setup", setup));
+
+  // Saved again, the scene is what it was before the refusals.
+  ASSERT_TRUE(SaveTyped(j, home + "/again", home + "/again.tn3", true));
+  EXPECT_TRUE(SceneFileBytes(home + "/again.tn3") == before) << "the scene saved after the refusals differs";
   EXPECT_EQ(j.Quit(), 0);
 }
