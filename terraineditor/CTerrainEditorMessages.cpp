@@ -277,6 +277,12 @@ int32_t CTerrainEditor::BracketHover(CElement* element, CElement** out, QPoint w
   if (!editor) return kResultOK;
   const QRect area = element->PhLocation();
   const QRect brackets{area.left, area.top, area.left + kBracketAreaWidth, area.top + kBracketAreaHeight};
+  if (editor->hoverElement_ && editor->hoverElement_ != element) {
+    // The strip has no help line of its own: the line and cursor of the element left go with it.
+    SetCursor(kArrowCursor);
+    editor->hoverElement_ = nullptr;
+    editor->ShowElevationHelp(nullptr);
+  }
   if (QContains(brackets, where)) {
     SetCursor(kBracketCursor);
     editor->hoverElement_ = element;

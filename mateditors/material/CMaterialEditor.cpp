@@ -196,8 +196,12 @@ int32_t CMaterialEditor::Open() {
   previewDocument_.objects = window ? &window->Model().Objects() : nullptr;
   previewDocument_.sky = window ? window->Sky() : nullptr;
   previewDocument_.sun = window ? window->Sun() : nullptr;
-  // The last close freed the preview's shapes: the object chosen for it is made again.
-  if (!preview_.ShownObject())
+  // The preview shows what its menu ticks. Current Object is the selection of this opening (the
+  // preview was set up before the editor knew the document); an object that cannot be copied
+  // leaves the shape shown before. A chosen shape that the last close freed is made again.
+  if (preview_.CurrentCode() == CPreviewScene::kCurrent)
+    preview_.UseSelectedObjectShape();
+  else if (!preview_.ShownObject())
     if (int32_t err = preview_.ChooseMenuCode(preview_.CurrentCode())) return err;
   // The sky in use follows: the document's when the preview has no sky of its own, and the
   // document may have been replaced since the last opening. A sky that cannot be readied leaves

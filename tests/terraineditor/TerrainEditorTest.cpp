@@ -2,12 +2,15 @@
 // range written back, the colour choice and table, the elevation buttons' pressed look.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "TerrainEditorFixture.h"
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
 #include "quorl/CScriptDriver.h"
+#include "quorl/CTxElement.h"
 #include "app/Cursors.h"
 
 namespace {
@@ -346,6 +349,65 @@ TEST_F(TerrainEditorTest, ButtonsShowTheirSetsCursor) {
       600);
   const std::vector<int32_t> expected = {112, 112, 0, 124, 112};
   EXPECT_EQ(seen, expected);
+}
+
+// The help line speaks of what the pointer is over: passing from an element with a line onto the
+// range brackets' strip (its bracket column or its grey ramp, which have none) empties it, and the
+// element pointed at again says its line again.
+TEST_F(TerrainEditorTest, TheHelpLineEmptiesOverTheBracketStrip) {
+  struct Pass {
+    const char* from;
+    int32_t bracketX;  // across the strip, from its left edge
+  };
+  const Pass passes[] = {
+      {"3d preview", 4}, {"3d preview", 22}, {"elev raise lower", 4}, {"level control", 22}};
+  auto field = MakeTerrain(64, 1);
+  struct Said {
+    std::string over, bracket, back;
+  };
+  std::vector<Said> said(std::size(passes));
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        auto named = [editor](const char* name) {
+          CElement* e = nullptr;
+          editor->FindByName(name, &e);
+          return e;
+        };
+        auto* help = dynamic_cast<CTxElement*>(named("help line"));
+        CElement* brackets = named("bracket area");
+        ASSERT_NE(help, nullptr);
+        ASSERT_NE(brackets, nullptr);
+        // The level strip stands beside the 3D preview once a colour map was chosen.
+        named("level control")->Show(true);
+        auto centre = [&](const char* name) {
+          const QRect r = named(name)->PhLocation();
+          return editor->LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        };
+        const QRect strip = brackets->PhLocation();
+        CScriptDriver script = Script();
+        for (size_t i = 0; i < std::size(passes); ++i) {
+          const Pass& p = passes[i];
+          auto note = [help](std::string& into) {
+            return [help, &into](CConsole&) { into = help->TxString(); };
+          };
+          script.MoveTo(centre(p.from)).WaitMs(40).Then(note(said[i].over));
+          script
+              .MoveTo(editor->LocalToQuorlDesktop({strip.left + p.bracketX, (strip.top + strip.bottom) / 2}))
+              .WaitMs(40)
+              .Then(note(said[i].bracket));
+          script.MoveTo(centre(p.from)).WaitMs(40).Then(note(said[i].back));
+        }
+        script.Then([this](CConsole&) { Use("cancel", kStripGroup); });
+      },
+      900);
+  for (size_t i = 0; i < std::size(passes); ++i) {
+    SCOPED_TRACE(std::string(passes[i].from) + " to x " + std::to_string(passes[i].bracketX));
+    EXPECT_FALSE(said[i].over.empty()) << "the element has no help line to leave";
+    EXPECT_EQ(said[i].bracket, "") << "the line of the element left stayed";
+    EXPECT_EQ(said[i].back, said[i].over);
+  }
 }
 
 // "on" and "off" show and hide the crop frame and light the one pressed; the 3D view shows once
