@@ -268,12 +268,13 @@ void CMainAppl::NoteChosenFolder(const std::string& folder) {
 }
 
 int32_t CMainAppl::PutFile(CFileSp& out, bool& exists, const std::string& filter,
-                           const std::string& defaultExtension, const std::string& initialName) {
+                           const std::string& defaultExtension, const std::string& initialName,
+                           size_t pathLimit) {
   const bool hidden = PointerHidden(), busy = PointerBusy();
   if (hidden) ShowPointer();
   if (busy) SetPointerReady();
   exists = false;
-  const int32_t result = CWinAppl::PutFile(out, exists, filter, defaultExtension, initialName);
+  const int32_t result = CWinAppl::PutFile(out, exists, filter, defaultExtension, initialName, pathLimit);
   if (hidden) HidePointer();
   if (busy) SetPointerBusy();
   return result;

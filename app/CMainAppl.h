@@ -69,7 +69,8 @@ class CMainAppl : public CConsoleAppl {
   // The save dialog with the arrow shown throughout; the pointer's hidden and busy states come
   // back afterwards.
   int32_t PutFile(CFileSp& out, bool& exists, const std::string& filter = {},
-                  const std::string& defaultExtension = {}, const std::string& initialName = {}) override;
+                  const std::string& defaultExtension = {}, const std::string& initialName = {},
+                  size_t pathLimit = 0) override;
 
   // File dialogs start in the open document's folder, else in the folder last chosen (kept
   // beside the preferences from one start to the next), else in the home folder.

@@ -73,7 +73,8 @@ int32_t CDocPluginServices::PutFile(const std::string& filter, std::string& path
   if (!appl) return kResultCancelled;
   CFileSp chosen;
   canvas_.Function().RaiseModalLevel();
-  const int32_t result = appl->PutFile(chosen, exists, DialogFilter(filter), {}, path);
+  // The chosen path goes whole into a writer's path field: the dialog refuses a longer one.
+  const int32_t result = appl->PutFile(chosen, exists, DialogFilter(filter), {}, path, TN_PATH_BYTES - 1);
   canvas_.Function().LowerModalLevel();
   if (result != 0) return result;
   path = chosen.PathString();

@@ -189,7 +189,8 @@ int32_t CProgramPeers::MakeMovieOpen() {
   CFileSp chosen;
   bool exists = false;
   window->Function().RaiseModalLevel();
-  const int32_t result = appl->PutFile(chosen, exists, kMovieExtension, kMovieExtension, "movie");
+  const int32_t result = appl->PutFile(chosen, exists, kMovieExtension, kMovieExtension, "movie",
+                                       sizeof(PlugOutputBlock::path) - 1);
   window->Function().LowerModalLevel();
   if (result != 0) return result;
   const std::string& path = chosen.PathString();

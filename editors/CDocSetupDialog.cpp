@@ -51,6 +51,16 @@ int32_t DocSetupTypedSide(double value, int32_t limit, bool& clamped) {
 
 uint32_t DocSetupInverted(uint32_t color) { return (color & 0xFF000000u) | (~color & 0x00FFFFFFu); }
 
+// A title wider than its line is cut at its end, "..." saying so, as the movie dialog's folder is
+// cut (the Windows character set has one byte a character).
+std::string DocSetupFittedTitle(const std::string& title, const CFoStyle& style, int32_t room) {
+  const auto width = [&style](const std::string& s) { return style.Bounds(s).Width(); };
+  if (width(title) <= room) return title;
+  size_t keep = title.size();
+  while (keep > 0 && width(title.substr(0, keep) + "...") > room) --keep;
+  return title.substr(0, keep) + "...";
+}
+
 void DocSetupInvertTextColor(CTxElement* text) {
   if (!text) return;
   CFoStyle style = text->TxStyle();
@@ -118,7 +128,7 @@ void CDocSetupDialog::ShowDocTitle(const char* title) {
   auto* text = dynamic_cast<CTxElement*>(found);
   if (!text) return;
   if (title) {
-    text->SetTxString(title, false);
+    text->SetTxString(DocSetupFittedTitle(title, text->TxStyle(), text->PhLocation().Width()), false);
   } else if (text->SetTxList(Environment(), kDocSetupNewTitleList, false) == 0 && text->TxListCount() > 0) {
     text->SetTxString("", false);
     text->SetTxIndex(0, false);

@@ -294,7 +294,7 @@ int32_t CMakeMovieDialog::ChooseDestination() {
   Function().RaiseModalLevel();
   const int32_t result =
       appl->PutFile(chosen, exists, {}, BlockText(block.reserved520, sizeof block.reserved520),
-                    BlockText(block.fileName, sizeof block.fileName));
+                    BlockText(block.fileName, sizeof block.fileName), sizeof block.path - 1);
   Function().LowerModalLevel();
   if (result != 0) return result;
   const std::string& path = chosen.PathString();

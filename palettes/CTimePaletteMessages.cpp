@@ -234,13 +234,17 @@ int32_t CTimePalette::HandleKeyDown(const CEvent& event) {
         clock->SetClockTime(std::max(0.0, clock->clockTime - clock->StepSeconds(0)), false);
       }
       return ShowSteppedTime();
-    case '.':
+    case '.': {
       if (!clock) return kResultHandled;
+      // Past the animation's end, but not past the last frame a time code shows (99 hours).
+      const uint32_t last = clock->LastFrame();
+      if (clock->currentFrame >= last) return kResultHandled;
       if (clock->stepChoice == kStepOneFrame)
         clock->SetFrame(clock->currentFrame + 1);
-      else
-        clock->SetClockTime(clock->clockTime + clock->StepSeconds(0), false);
+      else if (clock->SetClockTime(clock->clockTime + clock->StepSeconds(0), false) > last)
+        clock->SetFrame(last);
       return ShowSteppedTime();
+    }
     default:
       return 0;
   }

@@ -29,6 +29,9 @@ class CFileDialog : public CCanvas {
 
   // 0 with the chosen path, or 24 when cancelled.
   int32_t Run(std::string& path);
+  // A save whose whole path has more bytes than this is refused, saying so: what the file is for
+  // (a writer's path field) takes less than the system does.
+  void LimitPath(size_t bytes) { pathLimit_ = bytes; }
   // The 0-based index of the first ending of `filter` (";"-separated) that `path` ends with,
   // letter case aside; 0 when none does.
   static uint16_t FilterIndexOf(const std::string& filter, const std::string& path);
@@ -93,5 +96,6 @@ class CFileDialog : public CCanvas {
   int32_t top_ = 0;
   std::string message_;
   std::string replacing_;  // the file a second Save replaces
+  size_t pathLimit_ = 0;   // 0: the system's
   std::string result_;
 };

@@ -109,12 +109,13 @@ bool CWinAppl::ChooseOnDesktop(bool save, const std::string& filter, const std::
 }
 
 int32_t CWinAppl::ChooseFile(bool save, const std::string& filter, const std::string& defaultExtension,
-                             const std::string& initialName, std::string& path) {
+                             const std::string& initialName, std::string& path, size_t pathLimit) {
   BeginModality();
   int32_t result = kResultCancelled;
   if (!ChooseOnDesktop(save, filter, defaultExtension, initialName, path, result)) {
     CFileDialog dialog(save ? CFileDialog::kSave : CFileDialog::kOpen, DialogStartFolder(), filter,
                        defaultExtension, initialName, console_.get());
+    if (pathLimit > 0) dialog.LimitPath(pathLimit);
     result = dialog.Run(path);
   }
   EndModality();
@@ -132,9 +133,10 @@ int32_t CWinAppl::GetFile(CFileSp& out, const std::string& filter) {
 }
 
 int32_t CWinAppl::PutFile(CFileSp& out, bool& exists, const std::string& filter,
-                          const std::string& defaultExtension, const std::string& initialName) {
+                          const std::string& defaultExtension, const std::string& initialName,
+                          size_t pathLimit) {
   std::string path;
-  const int32_t result = ChooseFile(true, filter, defaultExtension, initialName, path);
+  const int32_t result = ChooseFile(true, filter, defaultExtension, initialName, path, pathLimit);
   if (result == kResultOK) {
     std::error_code ec;
     exists = std::filesystem::exists(path, ec);

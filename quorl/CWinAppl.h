@@ -44,8 +44,11 @@ class CWinAppl : public CAppl, public CRunLoop::Client {
   // asks when the session has one (the file-chooser portal on the session bus) and the console
   // is a window of the window system; otherwise the dialog inside the console asks.
   virtual int32_t GetFile(CFileSp& out, const std::string& filter = {});
+  // `pathLimit`, when not 0, is the most bytes the whole chosen path may have (a reader or writer
+  // given a field of its own); the console's dialog refuses a longer one in its message line.
   virtual int32_t PutFile(CFileSp& out, bool& exists, const std::string& filter = {},
-                          const std::string& defaultExtension = {}, const std::string& initialName = {});
+                          const std::string& defaultExtension = {}, const std::string& initialName = {},
+                          size_t pathLimit = 0);
   void SetDialogFolder(const std::string& folder) { dialogFolder_ = folder; }
   // Where a file dialog starts: by default the folder last chosen ("" for the home folder).
   virtual std::string DialogStartFolder() { return dialogFolder_; }
@@ -77,7 +80,7 @@ class CWinAppl : public CAppl, public CRunLoop::Client {
  private:
   // The chosen path in `path`: 0, or 24 when cancelled.
   int32_t ChooseFile(bool save, const std::string& filter, const std::string& defaultExtension,
-                     const std::string& initialName, std::string& path);
+                     const std::string& initialName, std::string& path, size_t pathLimit = 0);
   // False when there is no desktop chooser to ask (the caller shows the console's dialog).
   bool ChooseOnDesktop(bool save, const std::string& filter, const std::string& defaultExtension,
                        const std::string& initialName, std::string& path, int32_t& result);

@@ -23,7 +23,8 @@ class CPluginServices {
   // empty text): 0 with the chosen path, or its error (24 when cancelled).
   virtual int32_t GetFile(const std::string& filter, std::string& path) = 0;
   // The save dialog: 0 with the chosen path, the chosen type's index (from 0) and whether the
-  // chosen file exists (the user then confirmed replacing it); or its error.
+  // chosen file exists (the user then confirmed replacing it); or its error. The path is one a
+  // writer's path field holds whole: the dialog refuses a longer one.
   virtual int32_t PutFile(const std::string& filter, std::string& path, int32_t& typeIndex, bool& exists) = 0;
   // Asks whether an existing file the user did not choose may be replaced.
   virtual bool ConfirmReplace(const std::string& path) = 0;

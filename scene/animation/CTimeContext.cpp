@@ -101,6 +101,15 @@ void CTimeContext::Reset() {
 
 double CTimeContext::Rate() const { return framesPerSecond >= 1.0 ? framesPerSecond : 1.0; }
 
+uint32_t CTimeContext::LastFrameAt(double fps) {
+  if (!(fps >= 1.0)) fps = 1.0;
+  // The product may round across a whole number either way: the frame's own start decides.
+  uint32_t n = TruncFrames(std::ceil(kTimeLimit * fps));
+  while (n > 0 && n / fps >= kTimeLimit) --n;
+  while (n < std::numeric_limits<uint32_t>::max() && (n + 1.0) / fps < kTimeLimit) ++n;
+  return n;
+}
+
 uint32_t CTimeContext::FrameAt(double clockSeconds) const { return TruncFrames(clockSeconds * Rate()); }
 
 void CTimeContext::FormatTimeCode() {

@@ -41,6 +41,11 @@ class CTimeContext {
   // Length of a time step: 0 takes the step choice; 1 one frame, 2..6 0.25, 0.5, 1, 2, 5 s.
   double StepSeconds(int choice) const;
   static constexpr int32_t kStepChoices = 6;
+  // Times stay below 100 hours, which the time code's two digits of hours show: the last frame at
+  // a rate is the last one that starts before then (5399999 at 15 frames a second).
+  static constexpr double kTimeLimit = 360000.0;
+  static uint32_t LastFrameAt(double framesPerSecond);
+  uint32_t LastFrame() const { return LastFrameAt(Rate()); }
 
   // The last formatted time. Room for the longest form: the frame format and a ten-digit number.
   char timeText[96];

@@ -497,6 +497,45 @@ TEST(DocSetupDialog, OpeningChoosesX1ForANewDocumentAndTheRenderSizeForTheOpenOn
   }
 }
 
+// A document's name shows whole in the title line when it fits; a longer one (250 characters, as a
+// file may be named) is cut at its end with "...", inside the line's room, not run to the edge.
+TEST(DocSetupDialog, ALongDocumentNameIsCutWithDotsInsideTheTitleLine) {
+  const struct {
+    const char* what;
+    std::string title;
+    bool cut;
+  } cases[] = {{"a usual name", "Valley at dusk", false}, {"250 characters", std::string(250, 'v'), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocSetupProgram program;
+    std::string shown;
+    QRect line, text;
+    program.RunEditors(
+        [&](CDocWindow&) {
+          program.OpenFor(false);
+          ASSERT_TRUE(program.Dialog() && program.Dialog()->Visible());
+          program.Dialog()->SetTitle(c.title.c_str(), false);
+          CElement* e = nullptr;
+          program.Dialog()->FindByName("doc title", &e);
+          auto* title = dynamic_cast<CTxElement*>(e);
+          ASSERT_NE(title, nullptr);
+          shown = title->ShownText();
+          line = title->PhLocation();
+          text = title->TxCoverage();
+        },
+        200);
+    if (c.cut) {
+      ASSERT_GT(shown.size(), 3u);
+      EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+      EXPECT_EQ(c.title.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << "not the name's beginning";
+    } else {
+      EXPECT_EQ(shown, c.title);
+    }
+    EXPECT_GE(text.left, line.left) << shown;
+    EXPECT_LE(text.right, line.right) << shown;
+  }
+}
+
 // A "doc setup" request from a palette (the control palette's double click) opens the dialog on
 // the open document as it is now, not with the values of an earlier opening.
 TEST(DocSetupDialog, ARequestFromAPaletteShowsTheOpenDocument) {

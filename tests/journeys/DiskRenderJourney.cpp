@@ -3,8 +3,8 @@
 // a new picture is whole, and stays a link. A large terrain rendered wide after a refused name
 // renders on until stopped. Make Movie's "Options..." for a format that has none. A picture, a
 // movie and a scene under names near the longest a file system takes, and names longer refused in
-// the file dialog; a picture whose whole path is longer than a writer is given. Ctrl+Q while the
-// picture renders asks whether to stop.
+// the file dialog, as is a whole path longer than a writer is given. Ctrl+Q while the picture
+// renders asks whether to stop.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -411,28 +411,81 @@ TEST(Journey, ANameLongerThanAFileSystemTakesIsRefusedInTheFileDialog) {
   EXPECT_EQ(j.Quit(), 0);
 }
 
-// A name of 240 characters in the home folder makes a path longer than the 259 bytes a writer is
-// given: the render is refused in words that say the name is the trouble, and nothing is written.
-TEST(Journey, RenderToDiskIntoAPathLongerThanAWriterTakesSaysTheNameCannotBeUsed) {
+// A name of 250 characters in the home folder makes a path longer than the 259 bytes a writer is
+// given: the file dialog refuses it in its red line, with the path's length, and stays up with the
+// name as typed, for Render to Disk and for Make Movie alike. The name shortened there is taken:
+// the picture and the movie are written under it.
+TEST(Journey, APathLongerThanAWriterTakesIsRefusedInTheFileDialog) {
   Journey j("long_path");
   ASSERT_TRUE(j.StartAndEndSplash());
   const std::string home = j.Folder() + "/home";
-  const std::string picture = LongNameOf("picture", 236) + ".png";
-  ASSERT_GT(home.size() + 1 + picture.size(), 259u);
-  QRect where;
-  const CImage said = MessageBoxPicture(
-      j.Console(), "The operation could not be completed: its name cannot be used (error -37).", where);
+  const QRect dialog = FileDialogRect(j);
+  const QRect line = QOffset(CFileDialog::MessageRect(), dialog.left, dialog.top);
+  // The red line for a path of `bytes`, seen with the dialog still up; then the name shortened by
+  // `cut` bytes and ended with `ending` (none: the dialog adds its own), and Return.
+  const auto refusedThenShortened = [&](size_t bytes, size_t cut, const std::string& ending,
+                                        const std::string& step) {
+    const CImage said = FileDialogMessagePicture(
+        "The path is too long: the whole path of this file may have at most 259 bytes, and this one has " +
+        std::to_string(bytes) + ". Choose a shorter name or folder.");
+    const bool shown = j.WaitFor(line, [&](const CImage& s) { return ShowsPicture(s, said, line); });
+    j.Shot(step);
+    EXPECT_TRUE(shown) << "the file dialog does not say that the path of " << bytes << " bytes is too long";
+    if (!shown) return false;
+    const CImage refused = j.Screen();
+    for (size_t i = 0; i < cut; ++i) j.Key("BackSpace");
+    j.Type(ending);
+    if (!j.WaitForChange(refused, dialog)) return false;
+    j.Key("Return");
+    return true;
+  };
+
+  // Render to Disk, 64 x 48: a picture "picture-vvv...v.png" of 250 characters.
+  const std::string picture = LongNameOf("picture", 246) + ".png";
+  const size_t pictureBytes = home.size() + 1 + picture.size();
+  ASSERT_GT(pictureBytes, 259u);
   ASSERT_TRUE(OpenDiskRenderDialog(j));
+  TypeDiskSize(j, "size x", "64");
+  TypeDiskSize(j, "size y", "48");
   const CImage before = j.Screen();
   j.Click("export render", "ok");
   ASSERT_TRUE(ChooseInFolder(j, before, home, picture));
-  EXPECT_TRUE(j.WaitFor(where, [&](const CImage& s) { return ShowsPicture(s, said, where); }))
-      << "the refusal does not say the name cannot be used";
-  j.Shot("1-refused");
-  j.Key("Return");
-  ASSERT_TRUE(j.WaitFor(where, [&](const CImage& s) { return !ShowsPicture(s, said, where); }))
-      << "the message stayed";
-  EXPECT_TRUE(fs::is_empty(home)) << "something was written";
+  // Shortened to 255 bytes of path, ".png" typed again.
+  const size_t pictureCut = pictureBytes - 255 + 4;
+  ASSERT_TRUE(refusedThenShortened(pictureBytes, pictureCut, ".png", "1-picture-refused"));
+  const std::string shortPicture = picture.substr(0, picture.size() - pictureCut) + ".png";
+  ASSERT_TRUE(j.WaitFor(
+      [&](const CImage& s) { return fs::exists(home + "/" + shortPicture) && RenderReportUp(j, s); }, 60000))
+      << "the picture was not written under the shortened name";
+  j.Shot("2-picture-written");
+  const CImage report = j.Screen();
+  j.Click("report render time", "ok");
+  ASSERT_TRUE(j.WaitForChange(report, j.Element("report render time", "ok"))) << "the report stayed";
+
+  // Make Movie of the working range (one frame), its name typed without its ending: the dialog's
+  // ".mp4" counts.
+  const std::string movie = LongNameOf("movie", 250);
+  const size_t movieBytes = home.size() + 1 + movie.size() + 4;
+  ASSERT_TRUE(OpenMakeMovie(j));
+  j.Click("make movie", "button working box");
+  const CImage listed = j.Screen();
+  j.Click("make movie", "set loc");
+  ASSERT_TRUE(ChooseInFolder(j, listed, home, movie));
+  const size_t movieCut = movieBytes - 255;
+  ASSERT_TRUE(refusedThenShortened(movieBytes, movieCut, "", "3-movie-refused"));
+  ASSERT_TRUE(j.WaitForChange(listed, j.Element("make movie", "fname"))) << "the movie dialog shows no file";
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
+  j.Shot("4-movie-named");
+  j.Click("make movie", "ok");
+  const std::string shortMovie = movie.substr(0, movie.size() - movieCut) + ".mp4";
+  EXPECT_TRUE(j.WaitForFile(home + "/" + shortMovie, 120000))
+      << "the movie was not made under the shortened name";
+  ASSERT_TRUE(j.WaitUntilStill());
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(home))
+    if (e.path().filename().string().size() > 200) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{shortMovie, shortPicture}));
   EXPECT_EQ(j.Quit(), 0);
 }
 

@@ -82,6 +82,10 @@ TEST(TimePaletteMessages, TheKeysStepTheTimeAndFlipTheHalves) {
       {"'.' passes the duration", 1, 60, Typed('.'), 26, 61, false},
       {"'.' by a quarter second", 2, 15, Typed('.'), 26, 18, false},
       {"',' by a quarter second stops at 0", 2, 2, Typed(','), 26, 0, false},
+      // Past the duration but not past 100 hours, which no time code shows: 5399999 is the last
+      // frame at 15 frames a second.
+      {"'.' stops at the last frame", 1, 5399999, Typed('.'), 26, 5399999, false},
+      {"'.' by a quarter second stops at the last frame", 2, 5399998, Typed('.'), 26, 5399999, false},
       {"S flips", 1, 0, Typed('S'), 26, 0, true},
       {"s flips", 1, 0, Typed('s'), 26, 0, true},
       {"Ctrl-S does not", 1, 0, Typed('S', kModControl), 0, 0, false},

@@ -86,9 +86,9 @@ TEST_F(TimeEditorTest, TypedValuesStayAsTypedAndAreHeldToTheirFieldsBoundsWhenLe
       {"a rate of a lone minus", CTimeEditor::kFps, "-", "999", true},
       {"100 hours of duration", CTimeEditor::kDurHour, "100", "99", true},
       // The frame number the hours show at 999 frames a second is one the field takes; the last
-      // is that of 99:59:59 and its 999th frame.
+      // is that of 99:59:59 and its last frame, 998 (its 999th would be 100 hours).
       {"the frame number of 99 hours", CTimeEditor::kDurNumber, "356043600", "356043600", false},
-      {"a frame number past the last", CTimeEditor::kDurNumber, "999999999", "359640000", true},
+      {"a frame number past the last", CTimeEditor::kDurNumber, "999999999", "359639999", true},
   };
   std::vector<std::string> typed(std::size(cases)), shown(std::size(cases));
   std::vector<int32_t> beeps(std::size(cases), -1), beepsTyping(std::size(cases), -1);
@@ -243,40 +243,64 @@ TEST_F(TimeEditorTest, OkWithNothingChangedSetsNothingButTheFlagsAndTellsTheThre
 
 // The hours, minutes, seconds and frames make frame numbers far past 99999 (99 hours at 15 frames
 // a second are frame 5346000): the frame number field takes every one they make, typed or shown,
-// and holds a larger one at that of 99:59:59 and its last frame.
+// and holds a larger one at that of 99:59:59 and its last frame, 14. The times' fields hold a time
+// there too: 99:59:59 and a frame equal to the rate would be 100 hours, past what Hours shows.
 TEST_F(TimeEditorTest, TheFrameNumberTakesEveryFrameTheTimesMake) {
-  std::string shown, kept, held;
-  int32_t beepsKept = -1, beepsHeld = -1;
-  WithEditor([](CTimeContext& clock) { clock.SetFrameRate(15.0); },
-             [&](CTimeEditor& e, CTimeContext&) {
-               CScriptDriver s = Script();
-               auto before = std::make_shared<int32_t>(0);
-               s.WaitMs(30).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kCurHour); });
-               Type(s, "99");
-               s.Key(kVkTab, '\t').WaitMs(30).Then([&e, &shown, before, this](CConsole&) {
-                 shown = Text(e, CTimeEditor::kCurNumber);
-                 FocusField(e, CTimeEditor::kCurNumber);
-                 *before = headless->Beeps();
-               });
-               Type(s, "5346000");
-               s.Key(kVkTab, '\t').WaitMs(30).Then([&e, &kept, &beepsKept, before, this](CConsole&) {
-                 kept = Text(e, CTimeEditor::kCurNumber);
-                 beepsKept = headless->Beeps() - *before;
-                 FocusField(e, CTimeEditor::kCurNumber);
-                 *before = headless->Beeps();
-               });
-               Type(s, "9999999");
-               s.Key(kVkTab, '\t').WaitMs(30).Then([&e, &held, &beepsHeld, before, this](CConsole&) {
-                 held = Text(e, CTimeEditor::kCurNumber);
-                 beepsHeld = headless->Beeps() - *before;
-               });
-             },
-             1200);
-  EXPECT_EQ(shown, "5346000");
-  EXPECT_EQ(kept, "5346000");
-  EXPECT_EQ(beepsKept, 0);
-  EXPECT_EQ(held, "5400000") << "99:59:59 and 15 frames at 15 frames a second";
-  EXPECT_GT(beepsHeld, 0);
+  struct Step {
+    const char* what;
+    int32_t field;
+    std::string typed;
+    std::string number;  // Frame # once the field is left
+    std::string time;    // hours:minutes:seconds:frames shown then
+    bool beeps;
+  };
+  const Step steps[] = {
+      {"99 hours", CTimeEditor::kCurHour, "99", "5346000", "99:00:00:00", false},
+      {"the frame number of 99 hours", CTimeEditor::kCurNumber, "5346000", "5346000", "99:00:00:00", false},
+      {"a frame number past the last", CTimeEditor::kCurNumber, "9999999", "5399999", "99:59:59:14", true},
+      {"100 hours as a frame number", CTimeEditor::kCurNumber, "5400000", "5399999", "99:59:59:14", true},
+      {"a frame equal to the rate at 99:59:59", CTimeEditor::kCurFrame, "15", "5399999", "99:59:59:14", true},
+      {"the frame before", CTimeEditor::kCurFrame, "13", "5399998", "99:59:59:13", false},
+  };
+  std::vector<std::string> numbers(std::size(steps)), times(std::size(steps));
+  std::vector<int32_t> beeps(std::size(steps), -1);
+  double clockTime = -1;
+  // A length, so that the scene shown at 99 hours sums its wind only over that length.
+  WithEditor(
+      [](CTimeContext& clock) {
+        clock.SetFrameRate(15.0);
+        clock.SetDuration(4.0, false);
+      },
+      [&](CTimeEditor& e, CTimeContext& clock) {
+        CScriptDriver s = Script();
+        auto before = std::make_shared<int32_t>(0);
+        for (size_t i = 0; i < std::size(steps); ++i) {
+          const Step& c = steps[i];
+          s.WaitMs(30).Then([&e, c, before, this](CConsole&) {
+            FocusField(e, c.field);
+            *before = headless->Beeps();
+          });
+          Type(s, c.typed);
+          s.Key(kVkTab, '\t').WaitMs(30).Then([&e, &numbers, &times, &beeps, i, before, this](CConsole&) {
+            numbers[i] = Text(e, CTimeEditor::kCurNumber);
+            times[i] = Text(e, CTimeEditor::kCurHour) + ":" + Text(e, CTimeEditor::kCurMinute) + ":" +
+                       Text(e, CTimeEditor::kCurSecond) + ":" + Text(e, CTimeEditor::kCurFrame);
+            beeps[i] = headless->Beeps() - *before;
+          });
+        }
+        // The last frame held is the time OK gives the clock.
+        s.Then([&e](CConsole&) { FocusField(e, CTimeEditor::kCurNumber); });
+        Type(s, "99999999");
+        s.Key(kVkReturn, '\r').WaitMs(150).Then([&](CConsole&) { clockTime = clock.clockTime; });
+      },
+      2000);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(steps[i].what);
+    EXPECT_EQ(numbers[i], steps[i].number);
+    EXPECT_EQ(times[i], steps[i].time);
+    EXPECT_EQ(beeps[i] > 0, steps[i].beeps) << beeps[i] << " beeps";
+  }
+  EXPECT_DOUBLE_EQ(clockTime, 5399999.0 / 15.0);
 }
 
 // A frame rate that is no number (the field emptied, a sign alone) is not taken, not even by OK

@@ -78,10 +78,7 @@ CTimeEditor::TimeRecord CTimeEditor::RecountAtRate(double t, double fps) {
   return r;
 }
 
-int32_t CTimeEditor::LastFrameNumber(double fps) {
-  const TimeRecord last{kMaxHours, kMaxMinutes, kMaxSeconds, int32_t(std::trunc(fps)), 0, 0.0};
-  return RecordFrame(last, fps);
-}
+int32_t CTimeEditor::LastFrameNumber(double fps) { return int32_t(CTimeContext::LastFrameAt(fps)); }
 
 // --- Set-up -------------------------------------------------------------------------------------
 

@@ -92,7 +92,8 @@ class CTimeEditor : public CPaletteCanvas {
   static TimeRecord FrameToRecord(int32_t frame, double fps);
   // The record of a time counted in the frames of a new rate, its frame number with it.
   static TimeRecord RecountAtRate(double seconds, double fps);
-  // The last frame number the times reach at a rate: that of 99:59:59 and its last frame.
+  // The last frame number the times reach at a rate: that of 99:59:59 and its last frame, the
+  // last before 100 hours (5399999 at 15 frames a second).
   static int32_t LastFrameNumber(double fps);
 
   // State.
@@ -130,6 +131,9 @@ class CTimeEditor : public CPaletteCanvas {
   // The field goes on showing what is typed; a value beyond the bounds shows as held once the
   // field is left (HoldLeftField).
   void TakeFieldValue(const char* name);
+  // A record whose parts reach past the last frame (the frames of 99:59:59 up to the rate) is held
+  // there, its other parts shown at once: true when it was.
+  bool HoldAtLastFrame(TimeRecord& record, int32_t firstField, int32_t typedField);
   // The field that is left, when what it shows lies beyond its bounds or is no number: it shows
   // the value it was held to or kept, with a beep.
   void HoldLeftField();

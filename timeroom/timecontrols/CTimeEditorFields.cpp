@@ -118,6 +118,17 @@ double CTimeEditor::FieldValue(int32_t index) {
   }
 }
 
+bool CTimeEditor::HoldAtLastFrame(TimeRecord& r, int32_t firstField, int32_t typedField) {
+  const int32_t last = LastFrameNumber(frameRate_);
+  if (r.number <= last) return false;
+  // 99:59:59 and a frame equal to the rate is 100 hours, which Hours cannot show.
+  r = FrameToRecord(last, frameRate_);
+  const int32_t parts[] = {r.hours, r.minutes, r.seconds, r.frames};
+  for (int32_t f = 0; f < 4; ++f)
+    if (firstField + f != typedField) ShowValue(firstField + f, parts[f]);
+  return true;
+}
+
 void CTimeEditor::TakeFieldValue(const char* name) {
   int32_t index = -1;
   for (int32_t i = 0; i < kFieldCount && name; ++i)
@@ -159,7 +170,7 @@ void CTimeEditor::TakeFieldValue(const char* name) {
       break;
   }
   double v = enteredValue_;
-  const bool corrected = v < low || v > high;
+  bool corrected = v < low || v > high;
   if (corrected) v = std::clamp(std::trunc(v), low, high);
   const int32_t whole = int32_t(v);
   auto partOf = [](TimeRecord& r, int32_t part) -> int32_t& {
@@ -174,6 +185,10 @@ void CTimeEditor::TakeFieldValue(const char* name) {
       partOf(r, index - kCurHour) = whole;
       r.time = RecordSeconds(r, frameRate_);
       r.number = RecordFrame(r, frameRate_);
+      if (HoldAtLastFrame(r, kCurHour, index)) {
+        corrected = true;
+        v = partOf(r, index - kCurHour);
+      }
       ShowValue(kCurNumber, r.number);
       break;
     }
@@ -200,6 +215,10 @@ void CTimeEditor::TakeFieldValue(const char* name) {
       partOf(duration_, index - kDurHour) = whole;
       duration_.time = RecordSeconds(duration_, frameRate_);
       duration_.number = RecordFrame(duration_, frameRate_);
+      if (HoldAtLastFrame(duration_, kDurHour, index)) {
+        corrected = true;
+        v = partOf(duration_, index - kDurHour);
+      }
       ShowValue(kDurNumber, duration_.number);
       break;
     default:

@@ -72,6 +72,32 @@ TEST(TimeContext, TimeCodePartsComeFromTheClockTimeAndFrame) {
   EXPECT_EQ(clock.frameInSecond, 0);
 }
 
+// The last frame is the last that starts before 100 hours, whatever the rate's rounding: its time
+// code still reads 99 hours, the next frame's would read 100.
+TEST(TimeContext, TheLastFrameIsTheLastBeforeOneHundredHours) {
+  const struct {
+    double rate;
+    uint32_t last;  // 0: checked by its time code only
+  } cases[] = {{15.0, 5399999u}, {1.0, 359999u}, {999.0, 359639999u}, {0.5, 359999u}, {29.97, 10789199u},
+               {23.976, 0u},     {7.3, 0u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const uint32_t last = CTimeContext::LastFrameAt(c.rate);
+    if (c.last != 0) {
+      EXPECT_EQ(last, c.last);
+    }
+    CTimeContext clock;
+    clock.SetFrameRate(c.rate);
+    EXPECT_EQ(clock.LastFrame(), last);
+    clock.SetFrame(last);
+    clock.UpdateTimeCode();
+    EXPECT_EQ(clock.hours, 99);
+    clock.SetFrame(last + 1);
+    clock.UpdateTimeCode();
+    EXPECT_EQ(clock.hours, 100);
+  }
+}
+
 TEST(TimeContext, SetClockTimeSnapsToTheStartOfTheFrame) {
   struct Case {
     double t;
