@@ -193,6 +193,11 @@ int32_t CPresetLibrary::SelectCategory(const std::string& elementName) {
 }
 
 int32_t CPresetLibrary::ChooseObjectCategoryPreview(int32_t index) {
+  // The last category's preset goes with it: the selection shows again, as on opening.
+  if (presetInPreview_) {
+    preview_.ShowCopyOf(object_);
+    presetInPreview_ = false;
+  }
   if (index == kWireframeCategory) {
     preview_.Renderer().Restart(false);
     // The document's own wireframe drawing, over its edit buffer.

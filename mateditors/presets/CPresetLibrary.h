@@ -124,6 +124,8 @@ class CPresetLibrary : public CPresetGridDialog {
   int32_t LoadPreset(int32_t index, bool recapture, int32_t& id);
   int32_t Recapture(int32_t index, int32_t id);
   int32_t ChooseObjectCategoryPreview(int32_t index);
+  // The preview shows a copy of the object preset `id` (no object when it cannot be read).
+  void ShowPresetObject(int32_t id);
   int32_t StartMaterialPreview();
   // The preview's object as its options chose it: the selection's shape for Current Object.
   void ShowChosenPreviewObject();
@@ -140,6 +142,7 @@ class CPresetLibrary : public CPresetGridDialog {
   C3dBaseMaterial* material_ = nullptr;  // one use held
   C3dTexture* texture_ = nullptr;        // one use held
   C3dObject* object_ = nullptr;          // the document's, remembered for object presets
+  bool presetInPreview_ = false;         // the preview shows a clicked object preset, not object_
   CPreviewDocument previewDocument_;
   std::unique_ptr<CMaterialUndo> undo_;
 

@@ -8,6 +8,8 @@
 #include "app/CharacterSets.h"
 #include "editors/CAddPresetDialog.h"
 #include "files/documents/CPresetDescr.h"
+#include "files/documents/ObjectPresets.h"
+#include "files/documents/SceneFormat.h"
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/presets/CPresetLibrary.h"
 #include "mateditors/presets/PresetKind.h"
@@ -20,6 +22,8 @@
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 #include "materials/C3dBaseMaterial.h"
+#include "scene/C3dObject.h"
+#include "scene/CElementTable.h"
 
 int32_t CPresetLibrary::ShowClickedPreset(int32_t index, bool recapture) {
   int32_t id = 0;
@@ -29,6 +33,9 @@ int32_t CPresetLibrary::ShowClickedPreset(int32_t index, bool recapture) {
     HideDescription();
     return loaded;
   }
+  // The preview holds the clicked object, so that its options and a camera drag draw what OK
+  // adds; until then the stored picture shows.
+  if (kind_ == kPresetObject && !dragging_) ShowPresetObject(id);
   // A material's preview renders the material read; the others show the stored picture.
   if ((dragging_ || kind_ != kPresetMaterial) && ShowStoredPreview(id) && kind_ == kPresetTexture)
     textureStep_ = 0;
@@ -78,6 +85,22 @@ int32_t CPresetLibrary::Recapture(int32_t index, int32_t id) {
   FillGrid();
   HideDescription();
   return result;
+}
+
+void CPresetLibrary::ShowPresetObject(int32_t id) {
+  CElementTable read;
+  C3dObject* top = nullptr;
+  if (category_->File() && ReadPresetObjects(read, *category_->File(), id, false) == 0 &&
+      RefreshObjects(read) == 0)
+    for (uint32_t i = 0; i < read.Count() && !top; ++i) {
+      C3dElement* element = nullptr;
+      read.ElementAt(i, element);
+      auto* object = dynamic_cast<C3dObject*>(element);
+      if (object && !object->Parent()) top = object;
+    }
+  // A preset that cannot be read shows no object rather than the selection under its name.
+  preview_.ShowCopyOf(top);
+  presetInPreview_ = true;
 }
 
 int32_t CPresetLibrary::ShowPresetDescription(int32_t id) {

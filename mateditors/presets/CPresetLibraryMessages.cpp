@@ -129,6 +129,7 @@ int32_t CPresetLibrary::Popup(const CElementMessage& m) {
     if (preview_.Renderer().ResetRayTree()) preview_.Renderer().Restart(true);
     // A copy: the document may delete its object while the preview still shows it.
     preview_.ShowCopyOf(object_);
+    presetInPreview_ = false;
     SetTitle(kTitleObjects);
     kind_ = kPresetObject;
   }

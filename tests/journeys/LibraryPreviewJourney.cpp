@@ -3,7 +3,8 @@
 // whole document replaced by File > New) and the material library opens again from each place
 // that opens it. The program stays up. A material library cancelled after the object library
 // leaves the selected object as it was, and its preview shows the shape its options chose. With
-// its own sky and sun unticked the library's preview shows the document's sky.
+// its own sky and sun unticked the library's preview shows the document's sky. The object
+// library's options, after a click on a preset, draw that preset.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -247,5 +248,47 @@ TEST(Journey, ThePreviewsWithoutTheirOwnSkyShowTheDocumentsSky) {
     settled();
     ASSERT_TRUE(CancelDialog(j, c.canvas));
   }
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+// A sphere selected, the object library opened on it; an object preset clicked shows its own
+// picture, and the preview's options, chosen and then taken back, draw that preset again (the
+// object OK adds), not the sphere the library opened on.
+TEST(Journey, TheObjectLibrarysOptionsDrawTheClickedPresetNotTheSelection) {
+  struct OptionCase {
+    const char* what;  // also the screenshots' name
+    int32_t well;
+    const char* option;
+    const char* back;  // the option that takes it back
+  };
+  const OptionCase cases[] = {
+      {"boulder-sky", 0, "Own Sky and Sun", "Own Sky and Sun"},
+      {"flat-rock-close-up", 1, "Close Up", "Normal View"},
+  };
+  Journey j("object_library_options");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  const QRect preview = j.Element(kLibraryCanvas, "preview image");
+  ASSERT_TRUE(OpenLibrary(j, "create palette", "create plopup"));
+  const CImage selection = SettledLibraryPreview(j);
+  j.Shot("0-selection");
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CImage before = j.Screen();
+    j.Click(Journey::Centre(PresetWell(j, kLibraryCanvas, c.well)));
+    ASSERT_TRUE(j.WaitForChange(before, preview)) << "the clicked preset did not show in the preview";
+    const CImage clicked = SettledLibraryPreview(j);
+    j.Shot(std::string(c.what) + "-1-clicked");
+    ASSERT_LT(SameShare(clicked, selection, preview), 0.9) << "the preset looks like the sphere";
+    ASSERT_TRUE(ChoosePreviewOption(j, kObjectPreviewMenu, c.option));
+    j.Shot(std::string(c.what) + "-2-option");
+    ASSERT_TRUE(ChoosePreviewOption(j, kObjectPreviewMenu, c.back));
+    const CImage back = SettledLibraryPreview(j);
+    j.Shot(std::string(c.what) + "-3-back");
+    EXPECT_GT(SameShare(back, clicked, preview), 0.9)
+        << "the preview no longer shows the clicked preset; like the sphere: "
+        << SameShare(back, selection, preview);
+  }
+  ASSERT_TRUE(CancelDialog(j, kLibraryCanvas));
   EXPECT_EQ(j.Quit(), 0);
 }

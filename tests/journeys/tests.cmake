@@ -67,6 +67,7 @@ tarnvale_add_journey(object_library_preview TheObjectLibrarysPreviewLetsTheLastP
 tarnvale_add_journey(library_preview_gone TheMaterialLibraryOpensAfterTheObjectTheObjectLibraryShowedIsGone)
 tarnvale_add_journey(library_preview_cancel ACancelledMaterialLibraryLeavesTheObjectTheObjectLibraryShowedAsItWas)
 tarnvale_add_journey(library_preview_sky ThePreviewsWithoutTheirOwnSkyShowTheDocumentsSky)
+tarnvale_add_journey(object_library_options TheObjectLibrarysOptionsDrawTheClickedPresetNotTheSelection)
 
 # The scene's editing dialogs closed every way, their edits kept by "ok" and Return only, and the
 # small prompts.

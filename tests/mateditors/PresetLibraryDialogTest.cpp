@@ -455,6 +455,65 @@ TEST_F(PresetLibraryTest, ThePreviewShowsCopiesAndLeavesTheDocumentsObjectItsMat
   EXPECT_EQ(afterDeleteKind, MakeFourCC("sphr")) << "an empty selection shows the sphere";
 }
 
+// An object preset clicked in the object library: its stored picture shows, and the preview's
+// options then draw that preset (what OK adds), not the selected object the library opened on.
+// Another category brings the selection back.
+TEST_F(PresetLibraryTest, TheObjectLibrarysOptionsRedrawTheClickedPresetNotTheSelection) {
+  const FourCC options[] = {CPreviewScene::kOwnSkyAndSun, CPreviewScene::kCloseUp,
+                            CPreviewScene::kNeutralGround, CPreviewScene::kNormalView,
+                            CPreviewScene::kOwnSkyAndSun};
+  std::string selectedName, shownAtClick, shownAtOtherCategory;
+  uint32_t pictureAtClick = 0;
+  bool renderingAtClick = true;
+  std::vector<std::string> shownAfter;
+  std::vector<bool> renderingAfter;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        Seed(kPresetObject, "Rocks.tobp", {31, 32});
+        CPresetLibrary* library = PlacedLibrary();
+        ASSERT_NE(library, nullptr);
+        CHoCanvas* create = CreatePalette();
+        ASSERT_NE(create, nullptr);
+        w.Selection().Clear();
+        selectedName = LibraryProgram::AddCube(w, true)->Name();
+        library->SetChosenCategory(kPresetObject, 0);
+        const QPoint objects = LibraryProgram::CanvasCentre(*create, "create plopup");
+        const QPoint well = WellCentre(*library, 1);
+        CScriptDriver s = Script();
+        s.MoveTo(objects).PressAt(objects).WaitMs(10).Release().WaitMs(60);
+        s.MoveTo(well).PressAt(well).WaitMs(10).Release().WaitMs(60);
+        s.Then([&, library](CConsole&) {
+          CPreviewScene& preview = library->Preview();
+          const auto name = [&] {
+            return preview.ShownObject() ? preview.ShownObject()->Name() : std::string();
+          };
+          shownAtClick = name();
+          pictureAtClick = preview.Picture()->Pixel(1, 1);
+          renderingAtClick = preview.Renderer().Pending();
+          for (FourCC code : options) {
+            ASSERT_EQ(preview.ChooseMenuCode(code), 0);
+            shownAfter.push_back(name());
+            renderingAfter.push_back(preview.Renderer().Pending());
+          }
+          library->SelectCategory(library->CategoryElement(1)->Name());
+          shownAtOtherCategory = name();
+          library->EndModal();
+        });
+      },
+      800);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(pictureAtClick, LibraryTagColour(32)) << "the click shows the preset's stored picture";
+  EXPECT_FALSE(renderingAtClick) << "the stored picture is drawn over at once";
+  EXPECT_EQ(shownAtClick, "preset 32");
+  ASSERT_EQ(shownAfter.size(), std::size(options));
+  for (size_t i = 0; i < shownAfter.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shownAfter[i], "preset 32") << "the options draw another object than the preset chosen";
+    EXPECT_TRUE(renderingAfter[i]) << "the option did not draw the preview again";
+  }
+  EXPECT_EQ(shownAtOtherCategory, selectedName) << "another category keeps the preset of the last";
+}
+
 // Applying the library's material object by object: a cube takes it, a camera keeps its own, a
 // group hands it to its members.
 TEST_F(PresetLibraryTest, ApplyingAMaterialSkipsCamerasAndReachesGroupMembers) {
