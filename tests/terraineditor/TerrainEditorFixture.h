@@ -71,6 +71,12 @@ class TerrainEditorProgram : public BasicDocProgram<CTerrainEditorProgramPeers> 
     EXPECT_EQ(peers.EditTerrain(&field), 26);
     return Editor();
   }
+  // The editor's element of that name; null when it has none.
+  static CElement* Named(CTerrainEditor& editor, const char* name) {
+    CElement* e = nullptr;
+    editor.FindByName(name, &e);
+    return e;
+  }
   // One of the editor's elements used, as its press sends it.
   int32_t Use(const char* name, const char* group) {
     CElementMessage m(CElementMessage::kUsed, name, nullptr, group, CElementMessage::kBroadcast);

@@ -193,8 +193,7 @@ TEST_F(TerrainEditorTest, ButtonPressedWithSpaceStaysPressed) {
         CTerrainEditor* editor = OpenOn(*field);
         ASSERT_NE(editor, nullptr);
         auto picture = [editor](const char* name) {
-          CElement* e = nullptr;
-          editor->FindByName(name, &e);
+          CElement* e = Named(*editor, name);
           auto* image = dynamic_cast<CImElement*>(e);
           return image ? image->Index() : -1;
         };
@@ -299,8 +298,7 @@ TEST_F(TerrainEditorTest, SwitchTogglesTheSecondSet) {
     CTerrainEditor* editor = OpenOn(*field);
     ASSERT_NE(editor, nullptr);
     auto element = [editor](const char* name) {
-      CElement* e = nullptr;
-      editor->FindByName(name, &e);
+      CElement* e = Named(*editor, name);
       return dynamic_cast<CImElement*>(e);
     };
     CImElement* background = element("elev background");
@@ -331,8 +329,7 @@ TEST_F(TerrainEditorTest, ButtonsShowTheirSetsCursor) {
         CTerrainEditor* editor = OpenOn(*field);
         ASSERT_NE(editor, nullptr);
         auto centre = [editor](const char* name) {
-          CElement* e = nullptr;
-          editor->FindByName(name, &e);
+          CElement* e = Named(*editor, name);
           const QRect r = e ? e->PhLocation() : QRect{};
           return editor->LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
         };
@@ -370,11 +367,7 @@ TEST_F(TerrainEditorTest, TheHelpLineEmptiesOverTheBracketStrip) {
       [&](CDocWindow&) {
         CTerrainEditor* editor = OpenOn(*field);
         ASSERT_NE(editor, nullptr);
-        auto named = [editor](const char* name) {
-          CElement* e = nullptr;
-          editor->FindByName(name, &e);
-          return e;
-        };
+        auto named = [editor](const char* name) { return Named(*editor, name); };
         auto* help = dynamic_cast<CTxElement*>(named("help line"));
         CElement* brackets = named("bracket area");
         ASSERT_NE(help, nullptr);
@@ -417,11 +410,7 @@ TEST_F(TerrainEditorTest, CropOnAndOffShowAndHideTheFrame) {
   RunWithWindow([&](CDocWindow&) {
     CTerrainEditor* editor = OpenOn(*field);
     ASSERT_NE(editor, nullptr);
-    auto named = [editor](const char* name) {
-      CElement* e = nullptr;
-      editor->FindByName(name, &e);
-      return e;
-    };
+    auto named = [editor](const char* name) { return Named(*editor, name); };
     auto index = [&named](const char* name) {
       auto* image = dynamic_cast<CImElement*>(named(name));
       return image ? image->Index() : -1;
