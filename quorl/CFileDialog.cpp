@@ -323,9 +323,8 @@ int32_t CFileDialog::Accept() {
       return 0;
     }
     if (pathLimit_ > 0 && full.native().size() > pathLimit_) {
-      Say("The path is too long: the whole path of this file may have at most " + std::to_string(pathLimit_) +
-          " bytes, and this one has " + std::to_string(full.native().size()) +
-          ". Choose a shorter name or folder.");
+      Say("The path is too long: the whole path may have at most " + std::to_string(pathLimit_) +
+          " bytes, and this one has " + std::to_string(full.native().size()) + ".");
       return 0;
     }
     if (!MayUse(parent, W_OK | X_OK)) {

@@ -426,8 +426,8 @@ TEST(Journey, APathLongerThanAWriterTakesIsRefusedInTheFileDialog) {
   const auto refusedThenShortened = [&](size_t bytes, size_t cut, const std::string& ending,
                                         const std::string& step) {
     const CImage said = FileDialogMessagePicture(
-        "The path is too long: the whole path of this file may have at most 259 bytes, and this one has " +
-        std::to_string(bytes) + ". Choose a shorter name or folder.");
+        "The path is too long: the whole path may have at most 259 bytes, and this one has " +
+        std::to_string(bytes) + ".");
     const bool shown = j.WaitFor(line, [&](const CImage& s) { return ShowsPicture(s, said, line); });
     j.Shot(step);
     EXPECT_TRUE(shown) << "the file dialog does not say that the path of " << bytes << " bytes is too long";
